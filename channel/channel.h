@@ -1,0 +1,6 @@
+#pragma once
+
+// The "fenu/window" method channel between the native shell and the application.
+namespace channel {
+inline constexpr const char *kName = "fenu/window";
+}

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs, builds and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+FENU_CMAKE_ARGS="-DFENU_WERROR=ON" scripts/build.sh
+source scripts/xvfb.sh
+cd "${BUILD_DIR:-build}"
+ctest --output-on-failure --timeout 600 -j 2 "$@"
