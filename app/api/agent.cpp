@@ -1,0 +1,286 @@
+#include "api/agent.h"
+
+#include "api/api_exception.h"
+#include "api/encoding.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QUrl>
+#include <qcoro/qcoronetworkreply.h>
+
+#include <memory>
+
+namespace {
+
+const QString kNeverStarted = QStringLiteral("L'agent Fenu n'a jamais été démarré sur cette machine.");
+const QString kNoAnswer = QStringLiteral("L'agent Fenu ne répond pas.");
+const QString kTooSlow = QStringLiteral("L'agent Fenu met trop de temps à répondre.");
+const QString kDefaultAddress = QStringLiteral("127.0.0.1:53530");
+
+std::optional<QString> readStripped(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return QString::fromUtf8(file.readAll()).trimmed();
+}
+
+QByteArray encodeBody(const QJsonValue &body)
+{
+    if (body.isObject())
+        return QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact);
+    if (body.isArray())
+        return QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact);
+    // Scalars have no document form: encode inside a list and take the element back out.
+    const QByteArray wrapped = QJsonDocument(QJsonArray{body}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+QJsonValue decodeBody(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return QJsonValue(QJsonValue::Undefined);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(bytes);
+    if (decoder.hasError())
+        throw ReplyFormatError("Réponse de l'agent illisible (UTF-8 invalide).");
+    // Wrapping in a list lets any JSON value stand at the top, not only objects and lists.
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray("[") + text.toUtf8() + "]", &error);
+    if (error.error != QJsonParseError::NoError || document.array().size() != 1)
+        throw ReplyFormatError("Réponse de l'agent illisible (JSON invalide).");
+    return document.array().at(0);
+}
+
+bool hasDotSegment(const QUrl &url)
+{
+    const QStringList segments = url.path(QUrl::FullyDecoded).split(QLatin1Char('/'));
+    return segments.contains(QStringLiteral(".")) || segments.contains(QStringLiteral(".."));
+}
+
+template<typename Kind>
+Kind expectKind(const QJsonValue &value, const char *what)
+{
+    if constexpr (std::is_same_v<Kind, QJsonObject>) {
+        if (!value.isObject())
+            throw ReplyKindError(std::string("Réponse inattendue de l'agent : objet attendu pour ") + what);
+        return value.toObject();
+    } else {
+        if (!value.isArray())
+            throw ReplyKindError(std::string("Réponse inattendue de l'agent : liste attendue pour ") + what);
+        return value.toArray();
+    }
+}
+
+} // namespace
+
+QString agentHome()
+{
+    const QString fromEnvironment = qEnvironmentVariable("FENU_HOME");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+#ifdef Q_OS_WIN
+    return qEnvironmentVariable("APPDATA") + QStringLiteral("\\Fenu");
+#else
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty())
+        data = QStandardPaths::writableLocation(QStandardPaths::HomeLocation) + QStringLiteral("/.local/share");
+    return data + QStringLiteral("/Fenu");
+#endif
+}
+
+Agent::Agent(QObject *parent)
+    : QObject(parent), _client(new QNetworkAccessManager(this))
+{
+    // Loopback traffic must never go through a proxy taken from the environment.
+    _client->setProxy(QNetworkProxy::NoProxy);
+    _client->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+Agent::~Agent() = default;
+
+void Agent::setHome(const QString &home)
+{
+    _homeOverride = home;
+    _token.reset();
+    _baseUrl.reset();
+}
+
+void Agent::setStartPolling(int attempts, std::chrono::milliseconds interval)
+{
+    _startAttempts = attempts;
+    _startInterval = interval;
+}
+
+QString Agent::_home() const { return _homeOverride.value_or(agentHome()); }
+
+bool Agent::_loadCredentials()
+{
+    const QString home = _home();
+    const std::optional<QString> token = readStripped(home + QStringLiteral("/api.token"));
+    if (!token)
+        return false;
+    _token = *token;
+    QString address = kDefaultAddress;
+    if (QFile::exists(home + QStringLiteral("/api.addr"))) {
+        const std::optional<QString> stored = readStripped(home + QStringLiteral("/api.addr"));
+        if (!stored)
+            return false;
+        address = *stored;
+    }
+    _baseUrl = QStringLiteral("http://") + address;
+    return !_token->isEmpty();
+}
+
+QCoro::Task<QJsonValue> Agent::_call(QByteArray method, QString path, std::optional<QJsonValue> body)
+{
+    // An empty token is as good as none: read the files again rather than send it.
+    if (!_token || _token->isEmpty()) {
+        if (!_loadCredentials())
+            throw ApiException(kNeverStarted);
+    }
+    const QUrl url = QUrl::fromEncoded((*_baseUrl + path).toUtf8());
+    if (!url.isValid() || hasDotSegment(url))
+        throw ApiException(QStringLiteral("Erreur 400"));
+
+    QNetworkRequest request(url);
+    request.setRawHeader("Authorization", "Bearer " + _token->toUtf8());
+    request.setRawHeader("Content-Type", "application/json");
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
+        body ? _client->sendCustomRequest(request, method, encodeBody(*body))
+             : _client->sendCustomRequest(request, method),
+        [](QNetworkReply *r) { r->deleteLater(); });
+
+    // The limit covers the wait for the reply head only; a long body may take its time.
+    bool timedOut = false;
+    QTimer headTimer;
+    headTimer.setSingleShot(true);
+    QNetworkReply *raw = reply.get();
+    connect(&headTimer, &QTimer::timeout, raw, [raw, &timedOut] {
+        timedOut = true;
+        raw->abort();
+    });
+    connect(raw, &QNetworkReply::metaDataChanged, &headTimer, &QTimer::stop);
+    headTimer.start(_headTimeout);
+
+    co_await raw;
+    headTimer.stop();
+
+    const QVariant statusAttribute = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (timedOut && !statusAttribute.isValid())
+        throw ApiException(kTooSlow);
+    if (!statusAttribute.isValid()) {
+        _token.reset();
+        throw ApiException(kNoAnswer);
+    }
+
+    const int status = statusAttribute.toInt();
+    const QJsonValue decoded = decodeBody(raw->readAll());
+    if (status >= 200 && status <= 299)
+        co_return decoded;
+    if (status == 401)
+        _token.reset();
+    if (decoded.isObject()) {
+        const QJsonValue error = decoded.toObject().value(QStringLiteral("error"));
+        if (!error.isNull() && !error.isUndefined())
+            throw ApiException(error.isString() ? error.toString() : QString::fromUtf8(encodeBody(error)));
+    }
+    throw ApiException(QStringLiteral("Erreur ") + QString::number(status));
+}
+
+QCoro::Task<QJsonValue> Agent::get(const QString &path) { return _call("GET", path, std::nullopt); }
+
+QCoro::Task<QJsonValue> Agent::post(const QString &path, std::optional<QJsonValue> body)
+{
+    return _call("POST", path, body.value_or(QJsonObject{}));
+}
+
+QCoro::Task<QJsonValue> Agent::put(const QString &path, QJsonValue body) { return _call("PUT", path, body); }
+
+QCoro::Task<QJsonValue> Agent::del(const QString &path) { return _call("DELETE", path, std::nullopt); }
+
+QCoro::Task<QJsonValue> Agent::coord(QByteArray method, const QString &path, std::optional<QJsonValue> body)
+{
+    if (!body && method != "GET")
+        body = QJsonObject{};
+    return _call(std::move(method), QStringLiteral("/api/coord") + path, std::move(body));
+}
+
+QCoro::Task<QJsonObject> Agent::status()
+{
+    co_return expectKind<QJsonObject>(co_await get(QStringLiteral("/api/status")), "/api/status");
+}
+
+QCoro::Task<QJsonArray> Agent::remote()
+{
+    co_return expectKind<QJsonArray>(co_await get(QStringLiteral("/api/remote")), "/api/remote");
+}
+
+QCoro::Task<QJsonArray> Agent::list(const QString &device, const QString &share, const QString &path)
+{
+    const QString target = QStringLiteral("/api/remote/") + encodePathSegment(device) + QLatin1Char('/')
+        + encodePathSegment(share) + QStringLiteral("/list?path=") + encodeQueryValue(path);
+    co_return expectKind<QJsonArray>(co_await get(target), "la liste du dossier");
+}
+
+QCoro::Task<QJsonArray> Agent::shares()
+{
+    co_return expectKind<QJsonArray>(co_await get(QStringLiteral("/api/shares")), "/api/shares");
+}
+
+QCoro::Task<QJsonArray> Agent::transfers()
+{
+    co_return expectKind<QJsonArray>(co_await get(QStringLiteral("/api/transfers")), "/api/transfers");
+}
+
+QCoro::Task<QJsonObject> Agent::me()
+{
+    co_return expectKind<QJsonObject>(co_await coord("GET", QStringLiteral("/v1/me")), "/v1/me");
+}
+
+QCoro::Task<QJsonObject> Agent::friends()
+{
+    co_return expectKind<QJsonObject>(co_await coord("GET", QStringLiteral("/v1/friends")), "/v1/friends");
+}
+
+QCoro::Task<QJsonObject> Agent::groups()
+{
+    co_return expectKind<QJsonObject>(co_await coord("GET", QStringLiteral("/v1/groups")), "/v1/groups");
+}
+
+QCoro::Task<QJsonArray> Agent::circles()
+{
+    co_return expectKind<QJsonArray>(co_await coord("GET", QStringLiteral("/v1/circles")), "/v1/circles");
+}
+
+QString Agent::thumbUrl(const QString &device, const QString &share, const QString &path)
+{
+    if (!_baseUrl)
+        _loadCredentials();
+    if (!_baseUrl)
+        return {};
+    return *_baseUrl + QStringLiteral("/api/remote/") + encodePathSegment(device) + QLatin1Char('/')
+        + encodePathSegment(share) + QStringLiteral("/thumb?path=") + encodeQueryValue(path);
+}
+
+QHash<QByteArray, QByteArray> Agent::authHeaders()
+{
+    if (!_token)
+        _loadCredentials();
+    return {{"Authorization", "Bearer " + _token.value_or(QString()).toUtf8()}};
+}
+
+Agent &agent()
+{
+    static Agent *instance = new Agent;
+    return *instance;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QObject>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <optional>
+
+class QNetworkAccessManager;
+
+// The folder where the local agent keeps its files (token, address, preferences).
+QString agentHome();
+
+// The only way the application talks to the local agent and, through it, to the
+// coordinator. Replies come back as JSON values; an absent value is undefined.
+class Agent : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Agent(QObject *parent = nullptr);
+    ~Agent() override;
+
+    QCoro::Task<QJsonValue> get(const QString &path);
+    QCoro::Task<QJsonValue> post(const QString &path, std::optional<QJsonValue> body = std::nullopt);
+    QCoro::Task<QJsonValue> put(const QString &path, QJsonValue body);
+    QCoro::Task<QJsonValue> del(const QString &path);
+    QCoro::Task<QJsonValue> coord(QByteArray method, const QString &path,
+                                  std::optional<QJsonValue> body = std::nullopt);
+
+    QCoro::Task<QJsonObject> status();
+    QCoro::Task<QJsonArray> remote();
+    QCoro::Task<QJsonArray> list(const QString &device, const QString &share, const QString &path);
+    QCoro::Task<QJsonArray> shares();
+    QCoro::Task<QJsonArray> transfers();
+    QCoro::Task<QJsonObject> me();
+    QCoro::Task<QJsonObject> friends();
+    QCoro::Task<QJsonObject> groups();
+    QCoro::Task<QJsonArray> circles();
+
+    // Address of a thumbnail for the image loader, which must send authHeaders() with it.
+    QString thumbUrl(const QString &device, const QString &share, const QString &path);
+    QHash<QByteArray, QByteArray> authHeaders();
+
+    // Shows a file (selected in its folder) or a folder in the file manager.
+    static void reveal(const QString &path);
+
+    // Starts the agent program and waits until it answers; false when it never does.
+    QCoro::Task<bool> startAgent();
+
+    // Seams for tests: the home folder, the reply-head limit, the start polling,
+    // and the folder searched first for the agent program.
+    void setHome(const QString &home);
+    void setReplyHeadTimeout(std::chrono::milliseconds timeout) { _headTimeout = timeout; }
+    void setStartPolling(int attempts, std::chrono::milliseconds interval);
+    void setProgramDir(const QString &dir) { _programDir = dir; }
+
+private:
+    bool _loadCredentials();
+    QCoro::Task<QJsonValue> _call(QByteArray method, QString path, std::optional<QJsonValue> body);
+    QString _home() const;
+
+    QNetworkAccessManager *_client;
+    std::optional<QString> _baseUrl;
+    std::optional<QString> _token;
+    std::optional<QString> _homeOverride;
+    std::optional<QString> _programDir;
+    std::chrono::milliseconds _headTimeout{40000};
+    int _startAttempts = 20;
+    std::chrono::milliseconds _startInterval{400};
+};
+
+// The one agent client of the program.
+Agent &agent();

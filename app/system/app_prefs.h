@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The client's own choices, kept in "app.json" beside the agent's files.
+// Every change is written at once; a missing or damaged file means defaults.
+class AppPrefs
+{
+public:
+    bool keepInTray = true;
+    bool notifyTransfers = true;
+    bool backgroundHintShown = false;
+    qint64 lastNotice = 0;
+    QStringList favorites;
+    QStringList recents;   // most recent first, at most 20
+
+    static AppPrefs load(const QString &file);
+    void save() const;
+
+    void opened(const QString &shareKey);
+    void toggleFavorite(const QString &shareKey);
+
+    QString file() const { return _file; }
+    // The compact JSON text that save() writes, keys in their fixed order.
+    QByteArray toJson() const;
+
+private:
+    QString _file;
+};
+
+// The preferences of the program, loaded from the agent home at first use.
+AppPrefs &prefs();

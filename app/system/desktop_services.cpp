@@ -1,0 +1,89 @@
+#include "system/desktop_services.h"
+
+#include "system/process_runner.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QFileInfo>
+#include <QUrl>
+
+bool isWebLink(const QString &link)
+{
+    return link.startsWith(QLatin1String("http://")) || link.startsWith(QLatin1String("https://"));
+}
+
+QStringList WindowsDesktopServices::revealArguments(const QString &path, bool isFolder)
+{
+    if (isFolder)
+        return {path};
+    return {QStringLiteral("/select,"), path};
+}
+
+void WindowsDesktopServices::reveal(const QString &path)
+{
+    _runner.startDetached(QStringLiteral("explorer.exe"), revealArguments(path, QFileInfo(path).isDir()));
+}
+
+void WindowsDesktopServices::openUrl(const QString &link)
+{
+    if (isWebLink(link))
+        _runner.startDetached(QStringLiteral("rundll32"), {QStringLiteral("url.dll,FileProtocolHandler"), link});
+}
+
+FreedesktopDesktopServices::RevealPlan FreedesktopDesktopServices::revealPlan(const QString &path, bool isFolder)
+{
+    const QFileInfo info(path);
+    RevealPlan plan;
+    plan.dbusMethod = isFolder ? QStringLiteral("ShowFolders") : QStringLiteral("ShowItems");
+    plan.uris = {QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)};
+    plan.fallbackFolder = isFolder ? info.absoluteFilePath() : info.absolutePath();
+    return plan;
+}
+
+void FreedesktopDesktopServices::reveal(const QString &path)
+{
+    const RevealPlan plan = revealPlan(path, QFileInfo(path).isDir());
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), plan.dbusMethod);
+    call << plan.uris << QString();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ProcessRunner *runner = &_runner;
+    const QString folder = plan.fallbackFolder;
+    if (!bus.isConnected()) {
+        runner->startDetached(QStringLiteral("xdg-open"), {folder});
+        return;
+    }
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, runner, folder] {
+        if (watcher->isError())
+            runner->startDetached(QStringLiteral("xdg-open"), {folder});
+        watcher->deleteLater();
+    });
+}
+
+void FreedesktopDesktopServices::openUrl(const QString &link)
+{
+    if (isWebLink(link))
+        _runner.startDetached(QStringLiteral("xdg-open"), {link});
+}
+
+namespace {
+DesktopServices *g_services = nullptr;
+}
+
+DesktopServices &desktopServices()
+{
+    if (g_services)
+        return *g_services;
+#ifdef Q_OS_WIN
+    static WindowsDesktopServices platform(processRunner());
+#else
+    static FreedesktopDesktopServices platform(processRunner());
+#endif
+    return platform;
+}
+
+void setDesktopServices(DesktopServices *services) { g_services = services; }

@@ -1,0 +1,285 @@
+#include "api/agent.h"
+#include "await_task.h"
+#include "fake_agent.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+class TestAgent : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void requestsCarryHeadersAndBodies_data();
+    void requestsCarryHeadersAndBodies();
+    void failuresBecomeMessages_data();
+    void failuresBecomeMessages();
+    void refusedConnectionClearsToken();
+    void slowReplyHeadTimesOutAndKeepsToken();
+    void credentials_data();
+    void credentials();
+    void typedCallsRejectOtherKinds();
+    void utf8IsDecodedWhateverTheCharset();
+};
+
+void TestAgent::requestsCarryHeadersAndBodies_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("hasBody");
+    QTest::addColumn<QByteArray>("body");
+
+    QTest::newRow("get sends no body") << "get" << QByteArray("GET") << "/api/shares" << false << QByteArray();
+    QTest::newRow("post without body sends {}") << "post" << QByteArray("POST") << "/api/transfers/clear" << true << QByteArray("{}");
+    QTest::newRow("post with body") << "post-body" << QByteArray("POST") << "/api/download" << true
+                                    << QByteArray(R"({"name":"Été à Brest"})");
+    QTest::newRow("put with body") << "put" << QByteArray("PUT") << "/api/settings" << true << QByteArray(R"({"a":1})");
+    QTest::newRow("delete sends no body") << "delete" << QByteArray("DELETE") << "/api/shares/7" << false << QByteArray();
+    QTest::newRow("coord get sends no body") << "coord-get" << QByteArray("GET") << "/api/coord/v1/me" << false << QByteArray();
+    QTest::newRow("coord post without body sends {}") << "coord-post" << QByteArray("POST") << "/api/coord/v1/friends/3/accept"
+                                                      << true << QByteArray("{}");
+    QTest::newRow("coord delete without body sends {}") << "coord-delete" << QByteArray("DELETE") << "/api/coord/v1/circles/2"
+                                                        << true << QByteArray("{}");
+}
+
+void TestAgent::requestsCarryHeadersAndBodies()
+{
+    QFETCH(QString, call);
+    QFETCH(QByteArray, method);
+    QFETCH(QString, target);
+    QFETCH(bool, hasBody);
+    QFETCH(QByteArray, body);
+
+    FakeAgent fake;
+    fake.setHandler([](const FakeAgent::Request &) { return FakeAgent::json(R"({"ok":true})"); });
+    Agent client;
+    client.setHome(fake.home());
+
+    QCoro::Task<QJsonValue> task;
+    if (call == QLatin1String("get"))
+        task = client.get(target);
+    else if (call == QLatin1String("post"))
+        task = client.post(target);
+    else if (call == QLatin1String("post-body"))
+        task = client.post(target, QJsonObject{{QStringLiteral("name"), QStringLiteral("Été à Brest")}});
+    else if (call == QLatin1String("put"))
+        task = client.put(target, QJsonObject{{QStringLiteral("a"), 1}});
+    else if (call == QLatin1String("delete"))
+        task = client.del(target);
+    else if (call == QLatin1String("coord-get"))
+        task = client.coord("GET", QStringLiteral("/v1/me"));
+    else if (call == QLatin1String("coord-post"))
+        task = client.coord("POST", QStringLiteral("/v1/friends/3/accept"));
+    else
+        task = client.coord("DELETE", QStringLiteral("/v1/circles/2"));
+
+    const auto outcome = awaitTask(std::move(task));
+    QVERIFY2(outcome.value, qPrintable(outcome.error.value_or(QString())));
+    QCOMPARE(outcome.value->toObject().value(QStringLiteral("ok")).toBool(), true);
+
+    QCOMPARE(fake.requests().size(), 1);
+    const FakeAgent::Request request = fake.requests().first();
+    QCOMPARE(request.method, method);
+    QCOMPARE(request.path(), target);
+    QCOMPARE(request.header("Authorization"), QByteArray("Bearer test-token"));
+    QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
+    QCOMPARE(request.body, body);
+    QCOMPARE(request.header("Content-Length").toInt() > 0, hasBody);
+}
+
+void TestAgent::failuresBecomeMessages_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("drop");
+    QTest::addColumn<QString>("message");   // empty: success with an absent value
+    QTest::addColumn<bool>("apiError");
+    QTest::addColumn<bool>("tokenCleared");
+
+    const QString noAnswer = QStringLiteral("L'agent Fenu ne répond pas.");
+    QTest::newRow("204 empty body is absent") << 204 << QByteArray() << false << QString() << false << false;
+    QTest::newRow("200 empty body is absent") << 200 << QByteArray() << false << QString() << false << false;
+    QTest::newRow("500 empty body") << 500 << QByteArray() << false << "Erreur 500" << true << false;
+    QTest::newRow("403 error text keeps token") << 403 << QByteArray(R"({"error":"Tu n'as pas le droit d'écrire dans ce partage."})")
+                                                << false << "Tu n'as pas le droit d'écrire dans ce partage." << true << false;
+    QTest::newRow("401 error text clears token") << 401 << QByteArray(R"({"error":"Jeton périmé"})") << false
+                                                 << "Jeton périmé" << true << true;
+    QTest::newRow("401 empty body clears token") << 401 << QByteArray() << false << "Erreur 401" << true << true;
+    QTest::newRow("404 object without error") << 404 << QByteArray(R"({"detail":"x"})") << false << "Erreur 404" << true << false;
+    QTest::newRow("400 error null") << 400 << QByteArray(R"({"error":null})") << false << "Erreur 400" << true << false;
+    QTest::newRow("409 list body") << 409 << QByteArray(R"(["x"])") << false << "Erreur 409" << true << false;
+    QTest::newRow("dropped connection") << 200 << QByteArray() << true << noAnswer << true << true;
+    QTest::newRow("200 not JSON is a format error") << 200 << QByteArray("<html>") << false
+                                                    << "Réponse de l'agent illisible (JSON invalide)." << false << false;
+    QTest::newRow("200 invalid UTF-8 is a format error") << 200 << QByteArray("\"\xC3\x28\"") << false
+                                                         << "Réponse de l'agent illisible (UTF-8 invalide)." << false << false;
+}
+
+void TestAgent::failuresBecomeMessages()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, drop);
+    QFETCH(QString, message);
+    QFETCH(bool, apiError);
+    QFETCH(bool, tokenCleared);
+
+    FakeAgent fake;
+    FakeAgent::Reply reply = FakeAgent::json(body, status);
+    reply.drop = drop;
+    fake.on("GET", QStringLiteral("/api/thing"), reply);
+    fake.onJson("GET", QStringLiteral("/api/next"), "{}");
+    Agent client;
+    client.setHome(fake.home());
+
+    const auto outcome = awaitTask(client.get(QStringLiteral("/api/thing")));
+    if (message.isEmpty()) {
+        QVERIFY(outcome.value);
+        QVERIFY(outcome.value->isUndefined());
+    } else {
+        QVERIFY(!outcome.value);
+        QCOMPARE(outcome.error.value_or(QString()), message);
+        QCOMPARE(outcome.apiError, apiError);
+    }
+
+    // A cleared token makes the next request read the token file again.
+    fake.writeToken("fresh-token");
+    QVERIFY(awaitTask(client.get(QStringLiteral("/api/next"))).value);
+    QCOMPARE(fake.requestsTo(QStringLiteral("/api/next")).first().header("Authorization"),
+             tokenCleared ? QByteArray("Bearer fresh-token") : QByteArray("Bearer test-token"));
+}
+
+void TestAgent::refusedConnectionClearsToken()
+{
+    FakeAgent fake;
+    Agent client;
+    client.setHome(fake.home());
+    fake.stop();
+    const auto outcome = awaitTask(client.get(QStringLiteral("/api/status")));
+    QCOMPARE(outcome.error.value_or(QString()), QStringLiteral("L'agent Fenu ne répond pas."));
+    QVERIFY(outcome.apiError);
+
+    // The agent comes back elsewhere with a new token: the next call finds it.
+    FakeAgent restarted;
+    restarted.onJson("GET", QStringLiteral("/api/status"), R"({"enrolled":true})");
+    QFile::remove(fake.home() + QStringLiteral("/api.addr"));
+    QFile::copy(restarted.home() + QStringLiteral("/api.addr"), fake.home() + QStringLiteral("/api.addr"));
+    fake.writeToken("second-token");
+    QVERIFY(awaitTask(client.status()).value);
+    QCOMPARE(restarted.requests().first().header("Authorization"), QByteArray("Bearer second-token"));
+}
+
+void TestAgent::slowReplyHeadTimesOutAndKeepsToken()
+{
+    FakeAgent fake;
+    FakeAgent::Reply slow = FakeAgent::json("{}");
+    slow.hang = true;
+    fake.on("GET", QStringLiteral("/api/slow"), slow);
+    fake.onJson("GET", QStringLiteral("/api/next"), "{}");
+    Agent client;
+    client.setHome(fake.home());
+    client.setReplyHeadTimeout(200ms);
+
+    const auto outcome = awaitTask(client.get(QStringLiteral("/api/slow")));
+    QCOMPARE(outcome.error.value_or(QString()), QStringLiteral("L'agent Fenu met trop de temps à répondre."));
+    QVERIFY(outcome.apiError);
+
+    fake.writeToken("fresh-token");
+    QVERIFY(awaitTask(client.get(QStringLiteral("/api/next"))).value);
+    QCOMPARE(fake.requestsTo(QStringLiteral("/api/next")).first().header("Authorization"), QByteArray("Bearer test-token"));
+}
+
+void TestAgent::credentials_data()
+{
+    QTest::addColumn<QByteArray>("token");     // "-" for no file
+    QTest::addColumn<QByteArray>("addr");      // "-" for no file, "=" for the server's address
+    QTest::addColumn<QString>("error");        // expected failure, empty when the call succeeds
+    QTest::addColumn<QByteArray>("sentToken");
+    QTest::addColumn<QString>("thumbBase");    // base of thumbUrl, "=" for the server's address
+
+    const QString never = QStringLiteral("L'agent Fenu n'a jamais été démarré sur cette machine.");
+    QTest::newRow("no token file") << QByteArray("-") << QByteArray("=") << never << QByteArray() << QString();
+    QTest::newRow("empty token file") << QByteArray("  \n") << QByteArray("=") << never << QByteArray() << "=";
+    QTest::newRow("token and address with line breaks") << QByteArray("abc\r\n") << QByteArray("=\n") << QString()
+                                                        << QByteArray("Bearer abc") << "=";
+    QTest::newRow("no address file uses the default port") << QByteArray("abc") << QByteArray("-")
+                                                            << QString() << QByteArray() << "http://127.0.0.1:53530";
+}
+
+void TestAgent::credentials()
+{
+    QFETCH(QByteArray, token);
+    QFETCH(QByteArray, addr);
+    QFETCH(QString, error);
+    QFETCH(QByteArray, sentToken);
+    QFETCH(QString, thumbBase);
+
+    FakeAgent fake;
+    fake.onJson("GET", QStringLiteral("/api/status"), "{}");
+    if (token == "-")
+        fake.removeFile(QStringLiteral("api.token"));
+    else
+        fake.writeToken(token);
+    if (addr == "-")
+        fake.removeFile(QStringLiteral("api.addr"));
+    else
+        fake.writeAddr(QByteArray(addr).replace("=", fake.address().toUtf8()));
+
+    Agent client;
+    client.setHome(fake.home());
+    client.setReplyHeadTimeout(2000ms);
+    const QString base = thumbBase == QLatin1String("=") ? QStringLiteral("http://") + fake.address() : thumbBase;
+    QCOMPARE(client.thumbUrl(QStringLiteral("d"), QStringLiteral("s"), QStringLiteral("a")),
+             base.isEmpty() ? QString() : base + QStringLiteral("/api/remote/d/s/thumb?path=a"));
+
+    if (addr == "-")
+        return;  // the default port belongs to whatever runs there; the address is what matters
+    const auto outcome = awaitTask(client.status());
+    if (error.isEmpty()) {
+        QVERIFY2(outcome.value, qPrintable(outcome.error.value_or(QString())));
+        QCOMPARE(fake.requests().constLast().header("Authorization"), sentToken);
+    } else {
+        QCOMPARE(outcome.error.value_or(QString()), error);
+        QVERIFY(fake.requests().isEmpty());
+    }
+}
+
+void TestAgent::typedCallsRejectOtherKinds()
+{
+    FakeAgent fake;
+    fake.onJson("GET", QStringLiteral("/api/status"), "[]");
+    fake.onJson("GET", QStringLiteral("/api/remote"), R"({"a":1})");
+    fake.onJson("GET", QStringLiteral("/api/coord/v1/me"), R"("text")");
+    fake.onJson("GET", QStringLiteral("/api/transfers"), "");
+    Agent client;
+    client.setHome(fake.home());
+
+    const auto status = awaitTask(client.status());
+    QVERIFY(!status.value && status.error && !status.apiError);
+    const auto remote = awaitTask(client.remote());
+    QVERIFY(!remote.value && remote.error && !remote.apiError);
+    const auto me = awaitTask(client.me());
+    QVERIFY(!me.value && me.error && !me.apiError);
+    const auto transfers = awaitTask(client.transfers());
+    QVERIFY(!transfers.value && transfers.error && !transfers.apiError);
+}
+
+void TestAgent::utf8IsDecodedWhateverTheCharset()
+{
+    FakeAgent fake;
+    FakeAgent::Reply reply = FakeAgent::json(R"({"network_name":"Réseau d'Élise"})");
+    reply.contentType = "application/json; charset=iso-8859-1";
+    fake.on("GET", QStringLiteral("/api/status"), reply);
+    Agent client;
+    client.setHome(fake.home());
+    const auto outcome = awaitTask(client.status());
+    QVERIFY(outcome.value);
+    QCOMPARE(outcome.value->value(QStringLiteral("network_name")).toString(), QStringLiteral("Réseau d'Élise"));
+}
+
+QTEST_GUILESS_MAIN(TestAgent)
+#include "tst_agent.moc"

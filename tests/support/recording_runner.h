@@ -1,0 +1,26 @@
+#pragma once
+
+#include "system/process_runner.h"
+
+#include <QList>
+#include <functional>
+
+// Records every child process the client asks for instead of starting it.
+class RecordingRunner final : public ProcessRunner
+{
+public:
+    struct Call {
+        QString program;
+        QStringList arguments;
+        QString workingDirectory;
+    };
+    QList<Call> calls;
+    std::function<bool(const Call &)> result = [](const Call &) { return true; };
+
+    bool startDetached(const QString &program, const QStringList &arguments,
+                       const QString &workingDirectory) override
+    {
+        calls.append({program, arguments, workingDirectory});
+        return result(calls.constLast());
+    }
+};
