@@ -1,0 +1,122 @@
+#include "system/app_prefs.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestAppPrefs : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir _dir;
+    QString file() const { return _dir.filePath(QStringLiteral("sub/app.json")); }
+    void write(const QByteArray &bytes)
+    {
+        QDir().mkpath(_dir.filePath(QStringLiteral("sub")));
+        QFile out(file());
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+    }
+
+private Q_SLOTS:
+    void cleanup() { QFile::remove(file()); }
+    void load_data();
+    void load();
+    void saveWritesCompactJsonInOrder();
+    void damagedFileIsReplacedAtNextSave();
+    void openedMovesToFrontAndKeepsTwenty();
+    void toggleFavoriteAppendsAtTheEnd();
+};
+
+void TestAppPrefs::load_data()
+{
+    QTest::addColumn<QByteArray>("content");   // "-" for no file
+    QTest::addColumn<QByteArray>("expected");  // what save() would write after loading
+    const QByteArray defaults = R"({"keep_in_tray":true,"notify_transfers":true,"background_hint_shown":false,"last_notice":0,"favorites":[],"recents":[]})";
+    QTest::newRow("no file") << QByteArray("-") << defaults;
+    QTest::newRow("invalid JSON") << QByteArray("{\"keep_in_tray\":fal") << defaults;
+    QTest::newRow("top level list") << QByteArray("[1,2]") << defaults;
+    QTest::newRow("text where a boolean belongs drops everything")
+        << QByteArray(R"({"keep_in_tray":"no","favorites":["a/b"],"recents":["c/d"]})") << defaults;
+    QTest::newRow("favorites not a list") << QByteArray(R"({"notify_transfers":false,"favorites":"a/b"})") << defaults;
+    QTest::newRow("last notice as text") << QByteArray(R"({"last_notice":"12"})") << defaults;
+    QTest::newRow("nulls and missing keys keep defaults")
+        << QByteArray(R"({"keep_in_tray":null,"last_notice":null,"recents":null})") << defaults;
+    QTest::newRow("real last notice is truncated")
+        << QByteArray(R"({"last_notice":12.9})")
+        << QByteArray(R"({"keep_in_tray":true,"notify_transfers":true,"background_hint_shown":false,"last_notice":12,"favorites":[],"recents":[]})");
+    QTest::newRow("non-text keys are dropped from lists")
+        << QByteArray(R"({"keep_in_tray":false,"background_hint_shown":true,"favorites":["d1/s1",3,null,"d2/s2"],"recents":[{"a":1},"d3/s3"]})")
+        << QByteArray(R"({"keep_in_tray":false,"notify_transfers":true,"background_hint_shown":true,"last_notice":0,"favorites":["d1/s1","d2/s2"],"recents":["d3/s3"]})");
+}
+
+void TestAppPrefs::load()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, expected);
+    if (content != "-")
+        write(content);
+    const AppPrefs prefs = AppPrefs::load(file());
+    QCOMPARE(prefs.toJson(), expected);
+    // Loading never writes.
+    if (content == "-")
+        QVERIFY(!QFile::exists(file()));
+}
+
+void TestAppPrefs::saveWritesCompactJsonInOrder()
+{
+    AppPrefs prefs = AppPrefs::load(file());
+    prefs.notifyTransfers = false;
+    prefs.lastNotice = 1700000000;
+    prefs.favorites = {QStringLiteral("dev/Été \"photos\"")};
+    prefs.save();  // creates the missing folder too
+    QFile in(file());
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QCOMPARE(in.readAll(),
+             QByteArray(R"({"keep_in_tray":true,"notify_transfers":false,"background_hint_shown":false,"last_notice":1700000000,"favorites":["dev/Été \"photos\""],"recents":[]})"));
+    const AppPrefs again = AppPrefs::load(file());
+    QCOMPARE(again.favorites, prefs.favorites);
+    QCOMPARE(again.notifyTransfers, false);
+}
+
+void TestAppPrefs::damagedFileIsReplacedAtNextSave()
+{
+    write("{\"recents\":[\"a/b\"");   // a truncated file
+    AppPrefs prefs = AppPrefs::load(file());
+    QVERIFY(prefs.recents.isEmpty());
+    prefs.opened(QStringLiteral("x/y"));
+    QCOMPARE(AppPrefs::load(file()).recents, QStringList{QStringLiteral("x/y")});
+}
+
+void TestAppPrefs::openedMovesToFrontAndKeepsTwenty()
+{
+    AppPrefs prefs = AppPrefs::load(file());
+    for (int i = 1; i <= 20; ++i)
+        prefs.opened(QStringLiteral("d/%1").arg(i));
+    prefs.opened(QStringLiteral("d/5"));
+    QCOMPARE(prefs.recents.size(), 20);
+    QCOMPARE(prefs.recents.first(), QStringLiteral("d/5"));
+    QCOMPARE(prefs.recents.count(QStringLiteral("d/5")), 1);
+    QCOMPARE(prefs.recents.last(), QStringLiteral("d/1"));
+
+    prefs.opened(QStringLiteral("d/21"));
+    QCOMPARE(prefs.recents.size(), 20);
+    QCOMPARE(prefs.recents.first(), QStringLiteral("d/21"));
+    QVERIFY(!prefs.recents.contains(QStringLiteral("d/1")));
+    QCOMPARE(AppPrefs::load(file()).recents, prefs.recents);
+}
+
+void TestAppPrefs::toggleFavoriteAppendsAtTheEnd()
+{
+    AppPrefs prefs = AppPrefs::load(file());
+    prefs.toggleFavorite(QStringLiteral("a/1"));
+    prefs.toggleFavorite(QStringLiteral("b/2"));
+    prefs.toggleFavorite(QStringLiteral("a/1"));
+    QCOMPARE(prefs.favorites, QStringList{QStringLiteral("b/2")});
+    prefs.toggleFavorite(QStringLiteral("a/1"));
+    QCOMPARE(prefs.favorites, (QStringList{QStringLiteral("b/2"), QStringLiteral("a/1")}));
+    QCOMPARE(AppPrefs::load(file()).favorites, prefs.favorites);
+}
+
+QTEST_GUILESS_MAIN(TestAppPrefs)
+#include "tst_app_prefs.moc"

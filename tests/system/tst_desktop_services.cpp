@@ -1,0 +1,76 @@
+#include "recording_runner.h"
+#include "system/desktop_services.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestDesktopServices : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void windowsReveal();
+    void freedesktopRevealPlan();
+    void onlyWebLinksAreOpened_data();
+    void onlyWebLinksAreOpened();
+};
+
+void TestDesktopServices::windowsReveal()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("rapport été.pdf"));
+    QFile(file).open(QIODevice::WriteOnly);
+    RecordingRunner runner;
+    WindowsDesktopServices services(runner);
+    services.reveal(file);
+    services.reveal(dir.path());
+    QCOMPARE(runner.calls.size(), 2);
+    QCOMPARE(runner.calls[0].program, QStringLiteral("explorer.exe"));
+    QCOMPARE(runner.calls[0].arguments, (QStringList{QStringLiteral("/select,"), file}));
+    QCOMPARE(runner.calls[1].arguments, QStringList{dir.path()});
+}
+
+void TestDesktopServices::freedesktopRevealPlan()
+{
+    const auto file = FreedesktopDesktopServices::revealPlan(QStringLiteral("/tmp/a b/été.txt"), false);
+    QCOMPARE(file.dbusMethod, QStringLiteral("ShowItems"));
+    QCOMPARE(file.uris, QStringList{QStringLiteral("file:///tmp/a%20b/%C3%A9t%C3%A9.txt")});
+    QCOMPARE(file.fallbackFolder, QStringLiteral("/tmp/a b"));
+
+    const auto folder = FreedesktopDesktopServices::revealPlan(QStringLiteral("/tmp/a b"), true);
+    QCOMPARE(folder.dbusMethod, QStringLiteral("ShowFolders"));
+    QCOMPARE(folder.fallbackFolder, QStringLiteral("/tmp/a b"));
+}
+
+void TestDesktopServices::onlyWebLinksAreOpened_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("https") << "https://fenu.example/telecharger" << true;
+    QTest::newRow("http") << "http://fenu.example" << true;
+    QTest::newRow("file") << "file:///etc/passwd" << false;
+    QTest::newRow("command-like") << "calc.exe" << false;
+    QTest::newRow("upper-case scheme") << "HTTPS://x" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestDesktopServices::onlyWebLinksAreOpened()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, opened);
+    RecordingRunner windowsRunner;
+    WindowsDesktopServices windows(windowsRunner);
+    windows.openUrl(link);
+    QCOMPARE(windowsRunner.calls.size(), opened ? 1 : 0);
+    if (opened) {
+        QCOMPARE(windowsRunner.calls[0].program, QStringLiteral("rundll32"));
+        QCOMPARE(windowsRunner.calls[0].arguments, (QStringList{QStringLiteral("url.dll,FileProtocolHandler"), link}));
+    }
+    RecordingRunner fdoRunner;
+    FreedesktopDesktopServices freedesktop(fdoRunner);
+    freedesktop.openUrl(link);
+    QCOMPARE(fdoRunner.calls.size(), opened ? 1 : 0);
+}
+
+QTEST_GUILESS_MAIN(TestDesktopServices)
+#include "tst_desktop_services.moc"
