@@ -1,0 +1,45 @@
+#pragma once
+
+#include "theme/color_ref.h"
+
+#include <QIcon>
+#include <QPixmap>
+#include <QWidget>
+
+// A named icon of the shipped set, tinted with one colour. "dot" is a filled circle;
+// no name keeps an empty square so rows stay aligned.
+class Lu : public QWidget {
+    Q_OBJECT
+public:
+    explicit Lu(const QString &name = {}, int size = 24, QWidget *parent = nullptr);
+
+    QString name() const { return _name; }
+    void setName(const QString &name);
+    int iconSize() const { return _size; }
+    void setIconSize(int size);
+    // Without a colour the icon takes the ambient text colour of its palette.
+    void setColor(const ColorRef &color);
+    void clearColor();
+    // Multiplies the colour's opacity (e.g. 0.3 for a disabled look).
+    void setOpacity(qreal opacity);
+    QColor effectiveColor() const;
+
+    QSize sizeHint() const override { return {_size, _size}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString _name;
+    int _size;
+    ColorRef _color;
+    qreal _opacity = 1.0;
+};
+
+// The icon drawn at size by size (logical pixels) in one colour; cached.
+QPixmap luPixmap(const QString &name, int size, const QColor &color, qreal devicePixelRatio = 1.0);
+// The same as an icon, rendered at 1x and 2x.
+QIcon luIcon(const QString &name, int size, const QColor &color);
+// Whether the icon file of the name is shipped ("dot" and no name count as present).
+bool luExists(const QString &name);

@@ -1,0 +1,102 @@
+#include "icons/lu.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include "image_checks.h"
+
+class TestLu : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void shippedIconsLoad();
+    void noNameKeepsItsSquare();
+    void missingFileStillShows();
+    void dotIsCentredCircle();
+    void tintReplacesEveryColour_data();
+    void tintReplacesEveryColour();
+    void highDensityRendering();
+    void namesCannotLeaveTheIconFolder();
+};
+
+void TestLu::shippedIconsLoad()
+{
+    for (const char *name : {"play", "folder-down", "x", "shield-user", "arrow-down-up"})
+        QVERIFY2(luExists(QLatin1String(name)), name);
+    QVERIFY(!luExists(QStringLiteral("no-such-icon")));
+}
+
+void TestLu::noNameKeepsItsSquare()
+{
+    Lu icon(QString(), 20);
+    QCOMPARE(icon.sizeHint(), QSize(20, 20));
+    icon.resize(icon.sizeHint());
+    QCOMPARE(paintedPixels(renderAlone(icon)), 0);
+    Lu fallbackSize(QString(), 0);
+    QCOMPARE(fallbackSize.sizeHint(), QSize(24, 24));
+}
+
+void TestLu::missingFileStillShows()
+{
+    const QImage image = luPixmap(QStringLiteral("no-such-icon"), 24, Qt::red).toImage();
+    QCOMPARE(image.size(), QSize(24, 24));
+    QVERIFY(paintedPixels(image) > 20);
+    Lu widget(QStringLiteral("no-such-icon"), 24);
+    widget.resize(24, 24);
+    QVERIFY(paintedPixels(renderAlone(widget)) > 20);
+}
+
+void TestLu::dotIsCentredCircle()
+{
+    // A circle of 60 % of 30 px: radius 9 around the centre.
+    const QImage image = luPixmap(QStringLiteral("dot"), 30, QColor(0, 128, 0)).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.pixelColor(15, 15), QColor(0, 128, 0));
+    QCOMPARE(image.pixelColor(15 + 7, 15).alpha(), 255);
+    QCOMPARE(image.pixelColor(15, 15 - 7).alpha(), 255);
+    QCOMPARE(image.pixelColor(15 + 11, 15).alpha(), 0);
+    QCOMPARE(image.pixelColor(2, 2).alpha(), 0);
+    QCOMPARE(image.pixelColor(15 + 7, 15 + 7).alpha(), 0); // outside the circle, inside its square
+}
+
+void TestLu::tintReplacesEveryColour_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QColor>("color");
+    QTest::newRow("play in red") << "play" << QColor(220, 20, 60);
+    QTest::newRow("folder in accent blue") << "folder" << QColor(0x3B, 0x7D, 0xDD);
+    QTest::newRow("missing icon in green") << "no-such-icon" << QColor(0, 160, 80);
+}
+
+void TestLu::tintReplacesEveryColour()
+{
+    QFETCH(QString, name);
+    QFETCH(QColor, color);
+    const QImage image = luPixmap(name, 48, color).toImage().convertToFormat(QImage::Format_ARGB32);
+    int solid = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() < 200)
+                continue;
+            ++solid;
+            QVERIFY(qAbs(c.red() - color.red()) <= 2 && qAbs(c.green() - color.green()) <= 2
+                    && qAbs(c.blue() - color.blue()) <= 2);
+        }
+    }
+    QVERIFY(solid > 30);
+}
+
+void TestLu::highDensityRendering()
+{
+    const QPixmap pm = luPixmap(QStringLiteral("play"), 20, Qt::black, 2.0);
+    QCOMPARE(pm.size(), QSize(40, 40));
+    QCOMPARE(pm.devicePixelRatio(), 2.0);
+}
+
+void TestLu::namesCannotLeaveTheIconFolder()
+{
+    QVERIFY(!luExists(QStringLiteral("../logo")));
+    QVERIFY(!luExists(QStringLiteral("fonts/x")));
+}
+
+QTEST_MAIN(TestLu)
+#include "tst_lu.moc"

@@ -1,0 +1,82 @@
+#include "icons/lu.h"
+#include "theme/theme.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestThemeSwitch : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void forcedAppearanceIsLight();
+    void switchMovesEveryTokenTogether();
+    void paletteAndWidgetsFollow();
+    void switchWithoutAnimationIsImmediate();
+};
+
+void TestThemeSwitch::initTestCase()
+{
+    // The test must not depend on the desktop it runs on.
+    qputenv("FENU_APPEARANCE", "light");
+    buildTheme(*qApp);
+}
+
+void TestThemeSwitch::forcedAppearanceIsLight()
+{
+    QVERIFY(!Theme::instance().isDark());
+    QVERIFY(fz() == Fz::light());
+    QCOMPARE(qApp->font().family(), QStringLiteral("Nunito"));
+    QVERIFY(loadFonts());
+}
+
+void TestThemeSwitch::switchMovesEveryTokenTogether()
+{
+    Theme &theme = Theme::instance();
+    QSignalSpy changed(&theme, &Theme::changed);
+    theme.setDark(true);
+    QVERIFY(theme.isDark());
+    QVERIFY(theme.animating());
+    // Caught in the middle, every token lies between its two values: none stays behind.
+    QTRY_VERIFY(!theme.animating() || (fz().bg != Fz::light().bg && fz().bg != Fz::dark().bg));
+    if (theme.animating()) {
+        const Fz now = fz();
+        for (FzToken token : {&Fz::bg, &Fz::panel, &Fz::card, &Fz::line, &Fz::ink, &Fz::muted, &Fz::accent,
+                              &Fz::accentStrong, &Fz::onAccent, &Fz::accentSoft, &Fz::ok, &Fz::warn, &Fz::danger,
+                              &Fz::closeHover}) {
+            const QColor a = Fz::light().*token, b = Fz::dark().*token, m = now.*token;
+            for (auto channel : {&QColor::red, &QColor::green, &QColor::blue}) {
+                QVERIFY((m.*channel)() >= qMin((a.*channel)(), (b.*channel)()));
+                QVERIFY((m.*channel)() <= qMax((a.*channel)(), (b.*channel)()));
+            }
+        }
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!theme.animating(), 2000);
+    QVERIFY(fz() == Fz::dark());
+    QVERIFY(changed.count() >= 2);
+}
+
+void TestThemeSwitch::paletteAndWidgetsFollow()
+{
+    QCOMPARE(qApp->palette().color(QPalette::Window), Fz::dark().bg);
+    QCOMPARE(qApp->palette().color(QPalette::Base), Fz::dark().card);
+    QCOMPARE(qApp->palette().color(QPalette::Text), Fz::dark().ink);
+    QCOMPARE(qApp->palette().color(QPalette::Highlight), Fz::dark().accentStrong);
+    QCOMPARE(qApp->palette().color(QPalette::ToolTipBase), Fz::dark().ink);
+    QCOMPARE(qApp->palette().color(QPalette::ToolTipText), Fz::dark().bg);
+    Lu icon(QStringLiteral("play"), 16);
+    QCOMPARE(icon.effectiveColor(), Fz::dark().ink);
+    icon.setColor(&Fz::accent);
+    QCOMPARE(icon.effectiveColor(), Fz::dark().accent);
+}
+
+void TestThemeSwitch::switchWithoutAnimationIsImmediate()
+{
+    Theme::instance().setDark(false, false);
+    QVERIFY(!Theme::instance().animating());
+    QVERIFY(fz() == Fz::light());
+    QCOMPARE(qApp->palette().color(QPalette::Window), Fz::light().bg);
+}
+
+QTEST_MAIN(TestThemeSwitch)
+#include "tst_theme_switch.moc"
