@@ -1,0 +1,94 @@
+#include "service.h"
+
+#include "agent.h"
+#include "home.h"
+#include "http_server.h"
+#include "routes.h"
+#include "seed.h"
+#include "transfer_engine.h"
+
+#include <thread>
+
+struct AgentService::Impl {
+    Agent agent;
+    TransferEngine engine{agent};
+    QByteArray token = newToken();
+    HttpServer server{agent, token};
+    int wantedPort = -1, port = -1;
+    qint64 rate = 0;
+    std::thread stopper, background;
+    bool stopped = false;
+
+    explicit Impl(const QString &home) : agent(home) {}
+};
+
+AgentService::AgentService(const QString &home, int port, qint64 rate) : d(std::make_unique<Impl>(home))
+{
+    d->wantedPort = port;
+    d->rate = rate;
+}
+
+AgentService::~AgentService()
+{
+    stop();
+}
+
+bool AgentService::start()
+{
+    {
+        std::lock_guard lock(d->agent.mu);
+        if (!d->agent.load())
+            seedWorld(d->agent, false);
+        if (d->rate > 0)
+            d->engine.setRate(d->rate);
+        d->agent.save();
+    }
+    d->server.add(allRoutes(d->agent, d->engine));
+    d->port = d->server.bind(d->wantedPort);
+    if (d->port <= 0)
+        return false;
+    if (!writeToken(d->agent.home, d->token) || !writeAddr(d->agent.home, d->port))
+        return false;
+    // Replying comes first: the server is stopped a moment after the handler returns.
+    d->agent.requestShutdown = [this] {
+        if (!d->stopper.joinable())
+            d->stopper = std::thread([this] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                d->server.stop();
+            });
+    };
+    d->engine.start();
+    return true;
+}
+
+void AgentService::serve()
+{
+    d->server.run();
+    d->engine.stop();
+    if (d->stopper.joinable())
+        d->stopper.join();
+    std::lock_guard lock(d->agent.mu);
+    d->agent.save();
+}
+
+void AgentService::serveInBackground()
+{
+    d->background = std::thread([this] { serve(); });
+}
+
+void AgentService::stop()
+{
+    if (d->stopped)
+        return;
+    d->stopped = true;
+    d->server.stop();
+    if (d->background.joinable())
+        d->background.join();
+    d->engine.stop();
+    if (d->stopper.joinable())
+        d->stopper.join();
+}
+
+int AgentService::port() const { return d->port; }
+QByteArray AgentService::token() const { return d->token; }
+Agent &AgentService::agent() { return d->agent; }
