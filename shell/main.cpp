@@ -1,11 +1,18 @@
+#include "main/fenu_app.h"
+
 #include <QApplication>
-#include <QWidget>
+#include <QVBoxLayout>
 
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    prepareApplication(application);
+
     QWidget window;
     window.setWindowTitle(QStringLiteral("Fenu"));
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new FenuApp(&window));
     window.resize(1200, 780);
     window.show();
     return application.exec();

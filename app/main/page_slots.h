@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class QStackedLayout;
+class Shell;
+
+// The pages of the ready view, built together and kept alive side by side so each keeps
+// its state while hidden; the administration and agents slots follow the role gates.
+class PageSlots : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int count = 7;
+    enum Index { remote = 0, shares = 1, people = 2, transfers = 3, settings = 4, admin = 5, agents = 6 };
+    // Builds the screen of one slot; gated slots are only asked for when their gate is open.
+    using Factory = std::function<QWidget *(int index, Shell &shell)>;
+
+    PageSlots(Shell &shell, Factory factory, QWidget *parent = nullptr);
+    // Brings the gated slots and the selection in line with the shell.
+    void sync();
+    QWidget *slot(int index) const { return _slots.at(index); }
+
+    static Factory placeholderFactory();
+
+private:
+    QWidget *_build(int index);
+    bool _gateOpen(int index) const;
+
+    Shell &_shell;
+    Factory _factory;
+    QStackedLayout *_stack;
+    std::array<QWidget *, count> _slots{};
+    std::array<bool, count> _gated{};
+};

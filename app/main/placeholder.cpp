@@ -1,1 +1,0 @@
-// root screen lands here

@@ -1,0 +1,171 @@
+#include "main/shell.h"
+
+#include "api/agent.h"
+#include "api/json.h"
+#include "main/agent_down.h"
+#include "main/roles.h"
+#include "pages/page.h"
+#include "system/app_prefs.h"
+#include "theme/spinner.h"
+
+#include <QGridLayout>
+#include <QStackedLayout>
+#include <QTimer>
+
+Shell::Shell(QWidget *parent) : Shell(Options{}, parent) {}
+
+Shell::Shell(Options options, QWidget *parent)
+    : QWidget(parent), _options(std::move(options)), _refreshTimer(new QTimer(this)), _views(new QStackedLayout(this))
+{
+    setObjectName(QStringLiteral("shell"));
+
+    _waiting = new QWidget(this);
+    _waiting->setObjectName(QStringLiteral("waiting"));
+    auto *center = new QGridLayout(_waiting);
+    center->addWidget(new Spinner(36, _waiting), 0, 0, Qt::AlignCenter);
+    _views->addWidget(_waiting);
+
+    _agentDown = new AgentDown(this);
+    connect(_agentDown, &AgentDown::startRequested, this, [this] { startAgent(); });
+    _views->addWidget(_agentDown);
+
+    _joining = new Page(this);
+    _joining->setObjectName(QStringLiteral("joining"));
+    _views->addWidget(_joining);
+
+    _render();
+    _boot();
+    // Ticks never wait for the previous poll: a slow agent must not stop the clock.
+    connect(_refreshTimer, &QTimer::timeout, this, [this] { refresh(); });
+    _refreshTimer->start(_options.pollInterval);
+}
+
+Shell::~Shell() = default;
+
+QString Shell::role() const { return roleOf(_meRecord); }
+bool Shell::staff() const { return isStaff(_meRecord); }
+bool Shell::canAgents() const { return canUseAgents(_meRecord); }
+
+void Shell::setPage(int page)
+{
+    _page = page;
+    _render();
+}
+
+QCoro::Task<> Shell::_boot()
+{
+    QPointer<Shell> self(this);
+    co_await refresh();
+    if (!self)
+        co_return;
+    if (_state == AgentState::down)
+        co_await startAgent();
+}
+
+QCoro::Task<> Shell::refresh()
+{
+    QPointer<Shell> self(this);
+    try {
+        const QJsonObject status = co_await agent().status();
+        if (!self)
+            co_return;
+        _lastStatus = status;
+        _state = json::isTrue(status.value(QStringLiteral("enrolled"))) ? AgentState::ready : AgentState::notEnrolled;
+        _render();
+        if (_state == AgentState::ready) {
+            if (!_meRecord) {
+                co_await _loadSocial();
+            } else if (_pollCount++ % 5 == 0) {
+                co_await _loadSocial();
+            }
+        }
+    } catch (const std::exception &) {
+        if (!self)
+            co_return;
+        _state = AgentState::down;
+        _render();
+    }
+}
+
+QCoro::Task<> Shell::startAgent()
+{
+    QPointer<Shell> self(this);
+    _starting = true;
+    _render();
+    co_await agent().startAgent();
+    if (!self)
+        co_return;
+    _starting = false;
+    _render();
+    co_await refresh();
+}
+
+QCoro::Task<> Shell::_loadSocial()
+{
+    QPointer<Shell> self(this);
+    QJsonObject me, friends, groups;
+    try {
+        // The three requests run side by side; any failure drops the whole load.
+        QCoro::Task<QJsonObject> meTask = agent().me();
+        QCoro::Task<QJsonObject> friendsTask = agent().friends();
+        QCoro::Task<QJsonObject> groupsTask = agent().groups();
+        me = co_await meTask;
+        friends = co_await friendsTask;
+        groups = co_await groupsTask;
+    } catch (const std::exception &) {
+        co_return;
+    }
+    if (!self)
+        co_return;
+
+    const int total = int(json::array(friends.value(QStringLiteral("incoming"))).size()
+                          + json::array(groups.value(QStringLiteral("invitations"))).size());
+    QJsonArray unseen;
+    for (const QJsonValue &notice : json::array(me.value(QStringLiteral("notices")))) {
+        // Only notices newer than the last acknowledged one count as unseen.
+        if (json::toInt(notice.toObject().value(QStringLiteral("at"))) > prefs().lastNotice)
+            unseen.append(notice);
+    }
+
+    _meRecord = me;
+    _notices = unseen;
+    _pending = total;
+    if ((_page == PageSlots::admin && !staff()) || (_page == PageSlots::agents && !canAgents()))
+        _page = 0;
+    _render();
+}
+
+QWidget *Shell::currentView() const { return _views->currentWidget(); }
+
+void Shell::_render()
+{
+    QWidget *view = _waiting;
+    switch (_state) {
+    case AgentState::unknown:
+        view = _waiting;
+        break;
+    case AgentState::down:
+        _agentDown->setStarting(_starting);
+        view = _agentDown;
+        break;
+    case AgentState::notEnrolled:
+        view = _joining;
+        break;
+    case AgentState::ready:
+        if (!_pages) {
+            _pages = new PageSlots(*this, _options.pageFactory, this);
+            _views->addWidget(_pages);
+        }
+        _pages->sync();
+        view = _pages;
+        break;
+    }
+    // Pages live only while the agent is ready; the next return builds them anew.
+    if (_state != AgentState::ready && _pages) {
+        _views->removeWidget(_pages);
+        _pages->deleteLater();
+        _pages = nullptr;
+    }
+    _views->setCurrentWidget(view);
+    Q_EMIT changed();
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "main/agent_state.h"
+#include "main/page_slots.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointer>
+#include <QWidget>
+#include <chrono>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class AgentDown;
+class QStackedLayout;
+class QTimer;
+
+// The root screen: polls the agent, decides which view fills the window, keeps the
+// selected page and the role gates, and starts the agent once at launch.
+class Shell : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Options {
+        std::chrono::milliseconds pollInterval{3000};
+        PageSlots::Factory pageFactory = PageSlots::placeholderFactory();
+    };
+
+    explicit Shell(QWidget *parent = nullptr);
+    Shell(Options options, QWidget *parent = nullptr);
+    ~Shell() override;
+
+    AgentState state() const { return _state; }
+    const QJsonObject &lastStatus() const { return _lastStatus; }
+    const std::optional<QJsonObject> &meRecord() const { return _meRecord; }
+    int page() const { return _page; }
+    int pending() const { return _pending; }
+    const QJsonArray &notices() const { return _notices; }
+    bool starting() const { return _starting; }
+
+    QString role() const;
+    bool staff() const;
+    bool canAgents() const;
+
+    void setPage(int page);
+    QCoro::Task<> refresh();
+    QCoro::Task<> startAgent();
+    QCoro::Task<> _loadSocial();
+
+    // The widget that fills the main area now (waiting, agent down, joining, pages).
+    QWidget *currentView() const;
+    PageSlots *pageSlots() const { return _pages; }
+    AgentDown *agentDown() const { return _agentDown; }
+
+Q_SIGNALS:
+    // After every redraw: the frame (sidebar, banners) follows the shell's state.
+    void changed();
+
+private:
+    QCoro::Task<> _boot();
+    void _render();
+
+    Options _options;
+    AgentState _state = AgentState::unknown;
+    QJsonObject _lastStatus;
+    int _page = 0;
+    QTimer *_refreshTimer;
+    bool _starting = false;
+    std::optional<QJsonObject> _meRecord;
+    int _pending = 0;
+    QJsonArray _notices;
+    int _pollCount = 0;
+
+    QStackedLayout *_views;
+    QWidget *_waiting;
+    AgentDown *_agentDown;
+    QWidget *_joining;
+    QPointer<PageSlots> _pages;
+};

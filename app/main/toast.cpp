@@ -1,0 +1,112 @@
+#include "main/toast.h"
+
+#include "theme/fz.h"
+#include "theme/text_styles.h"
+#include "theme/theme.h"
+
+#include <QAccessible>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+struct ToastStyle {
+    int width = 520;
+    int sideMargin = 16;
+    int bottomMargin = 24;
+    int padding = 14;
+    int durationMs = 4000;
+};
+constexpr ToastStyle kStyle;
+
+class ToastBar final : public QFrame
+{
+public:
+    explicit ToastBar(QWidget *window) : QFrame(window), _label(new QLabel(this)), _timer(new QTimer(this))
+    {
+        setObjectName(QStringLiteral("fenuToast"));
+        setProperty("fzToast", true);
+        setAccessibleName(QStringLiteral("Message"));
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(kStyle.padding + 4, kStyle.padding, kStyle.padding + 4, kStyle.padding);
+        _label->setWordWrap(true);
+        _label->setFont(textFont(TextStyle::BodyMedium));
+        layout->addWidget(_label);
+        _timer->setSingleShot(true);
+        connect(_timer, &QTimer::timeout, this, &QWidget::hide);
+        connect(&Theme::instance(), &Theme::changed, this, &ToastBar::_recolor);
+        window->installEventFilter(this);
+        _recolor();
+    }
+
+    void showText(const QString &text)
+    {
+        _label->setText(text);
+        _label->setAccessibleName(text);
+        _place();
+        show();
+        raise();
+        _timer->start(kStyle.durationMs);
+        QAccessibleEvent event(_label, QAccessible::Alert);
+        QAccessible::updateAccessibility(&event);
+    }
+
+    QString text() const { return isVisible() ? _label->text() : QString(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Resize && isVisible())
+            _place();
+        return QFrame::eventFilter(watched, event);
+    }
+
+private:
+    void _recolor()
+    {
+        QPalette palette = _label->palette();
+        palette.setColor(QPalette::WindowText, fz().bg);
+        _label->setPalette(palette);
+        update();
+    }
+
+    void _place()
+    {
+        const QWidget *window = parentWidget();
+        const int width = qMin(kStyle.width, window->width() - 2 * kStyle.sideMargin);
+        const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
+        setGeometry((window->width() - width) / 2, window->height() - height - kStyle.bottomMargin, width, height);
+    }
+
+    QLabel *_label;
+    QTimer *_timer;
+};
+
+ToastBar *barOf(QWidget *context, bool create)
+{
+    if (!context)
+        return nullptr;
+    QWidget *window = context->window();
+    auto *bar = window->findChild<ToastBar *>(QStringLiteral("fenuToast"), Qt::FindDirectChildrenOnly);
+    if (!bar && create)
+        bar = new ToastBar(window);
+    return bar;
+}
+
+} // namespace
+
+void toast(QWidget *context, const QString &text)
+{
+    if (ToastBar *bar = barOf(context, true))
+        bar->showText(text);
+}
+
+QString currentToast(QWidget *context)
+{
+    const ToastBar *bar = barOf(context, false);
+    return bar ? bar->text() : QString();
+}

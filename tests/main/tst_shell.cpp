@@ -1,0 +1,270 @@
+#include "api/agent.h"
+#include "await_task.h"
+#include "fake_agent.h"
+#include "main/agent_down.h"
+#include "main/shell.h"
+#include "pages/page.h"
+#include "recording_runner.h"
+#include "system/app_prefs.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+class TestShell : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir _home;
+    QTemporaryDir _noProgram;
+    RecordingRunner _runner;
+
+    std::unique_ptr<Shell> makeShell(FakeAgent &fake, std::chrono::milliseconds interval = 1h)
+    {
+        agent().setHome(fake.home());
+        Shell::Options options;
+        options.pollInterval = interval;
+        return std::make_unique<Shell>(options);
+    }
+    static QString view(const Shell &shell) { return shell.currentView()->objectName(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // Preferences and agent start stay inside the test: nothing real is read or started.
+        qputenv("FENU_HOME", _home.path().toUtf8());
+        _runner.result = [](const RecordingRunner::Call &) { return false; };
+        setProcessRunner(&_runner);
+        agent().setProgramDir(_noProgram.path());
+        agent().setReplyHeadTimeout(5s);
+        agent().setStartPolling(4, 60ms);
+    }
+    void init() { _runner.calls.clear(); }
+
+    void statusDecidesTheView_data();
+    void statusDecidesTheView();
+    void waitingThenStartingThenStartButton();
+    void pollsDoNotWaitForEachOther();
+    void pagesAreDiscardedWhenLeavingReady();
+    void roleGates_data();
+    void roleGates();
+    void socialLoadsEveryFifthPollOnceKnown();
+    void losingStaffFallsBackToFirstPage();
+};
+
+void TestShell::statusDecidesTheView_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("view");
+
+    QTest::newRow("enrolled gives the pages") << 200 << QByteArray(R"({"enrolled":true})") << "pages";
+    QTest::newRow("not enrolled gives joining") << 200 << QByteArray(R"({"enrolled":false})") << "joining";
+    QTest::newRow("no enrolled key gives joining") << 200 << QByteArray(R"({"network_name":"Maison"})") << "joining";
+    QTest::newRow("enrolled as text gives joining") << 200 << QByteArray(R"({"enrolled":"true"})") << "joining";
+    QTest::newRow("keys of other kinds keep defaults")
+        << 200 << QByteArray(R"({"enrolled":true,"active_transfers":"3","network_name":5,"update":[1]})") << "pages";
+    QTest::newRow("list instead of object is down") << 200 << QByteArray("[]") << "agentDown";
+    QTest::newRow("not JSON is down") << 200 << QByteArray("<html>oops") << "agentDown";
+    QTest::newRow("server error is down") << 500 << QByteArray() << "agentDown";
+}
+
+void TestShell::statusDecidesTheView()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, view);
+
+    FakeAgent fake;
+    fake.onJson("GET", QStringLiteral("/api/status"), body, status);
+    auto shell = makeShell(fake);
+    QTRY_COMPARE(TestShell::view(*shell), view);
+    QCOMPARE(shell->state() == AgentState::ready, view == QLatin1String("pages"));
+}
+
+void TestShell::waitingThenStartingThenStartButton()
+{
+    FakeAgent fake;
+    fake.stop();  // no agent answers
+    _runner.result = [](const RecordingRunner::Call &) { return true; };
+    auto shell = makeShell(fake, 100ms);
+    QCOMPARE(view(*shell), QStringLiteral("waiting"));
+
+    QPushButton *button = shell->agentDown()->startButton();
+    QTRY_COMPARE(view(*shell), QStringLiteral("agentDown"));
+    QTRY_COMPARE(button->text(), QStringLiteral("Démarrage…"));
+    QVERIFY(!button->isEnabled());
+    QTRY_COMPARE(button->text(), QStringLiteral("Démarrer l'agent"));
+    QVERIFY(button->isEnabled());
+    QCOMPARE(_runner.calls.size(), 1);
+    QCOMPARE(_runner.calls.first().arguments, QStringList{QStringLiteral("serve")});
+
+    // Polls go on failing, but the automatic start happens only once.
+    QTest::qWait(400);  // several failed polls at 100 ms
+    QCOMPARE(_runner.calls.size(), 1);
+
+    // The button starts it by hand.
+    button->click();
+    QCOMPARE(button->text(), QStringLiteral("Démarrage…"));
+    QTRY_COMPARE(_runner.calls.size(), 2);
+    QTRY_VERIFY(button->isEnabled());
+    _runner.result = [](const RecordingRunner::Call &) { return false; };
+}
+
+void TestShell::pollsDoNotWaitForEachOther()
+{
+    FakeAgent fake;
+    FakeAgent::Reply hang;
+    hang.hang = true;
+    fake.on("GET", QStringLiteral("/api/status"), hang);
+    auto shell = makeShell(fake, 80ms);
+    // Every answer hangs, so more than one request means ticks did not wait.
+    QTRY_VERIFY(fake.count(QStringLiteral("/api/status")) >= 4);
+    QCOMPARE(view(*shell), QStringLiteral("waiting"));
+}
+
+void TestShell::pagesAreDiscardedWhenLeavingReady()
+{
+    FakeAgent fake;
+    bool up = true;
+    fake.setHandler([&up](const FakeAgent::Request &request) {
+        if (request.path() == QLatin1String("/api/status"))
+            return up ? FakeAgent::json(R"({"enrolled":true})") : FakeAgent::json("", 500);
+        return FakeAgent::json(R"({})");
+    });
+    auto shell = makeShell(fake);
+    QTRY_COMPARE(view(*shell), QStringLiteral("pages"));
+    QPointer<PageSlots> first = shell->pageSlots();
+    QPointer<QWidget> remotePage = first->slot(PageSlots::remote);
+
+    shell->setPage(PageSlots::transfers);
+    QCOMPARE(shell->currentView(), first.data());
+
+    up = false;
+    awaitTask(shell->refresh());
+    QCOMPARE(view(*shell), QStringLiteral("agentDown"));
+    QTRY_VERIFY(first.isNull());
+    QTRY_VERIFY(remotePage.isNull());
+
+    up = true;
+    awaitTask(shell->refresh());
+    QCOMPARE(view(*shell), QStringLiteral("pages"));
+    QVERIFY(shell->pageSlots());
+    QCOMPARE(shell->page(), int(PageSlots::transfers));
+}
+
+void TestShell::roleGates_data()
+{
+    QTest::addColumn<QByteArray>("me");    // empty: the request fails
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<bool>("staff");
+    QTest::addColumn<bool>("agents");
+
+    QTest::newRow("no record yet") << QByteArray() << "member" << false << false;
+    QTest::newRow("admin with agents") << QByteArray(R"({"user":{"role":"admin","agents":true,"id":"u1"}})") << "admin" << true << true;
+    QTest::newRow("moderator without agents") << QByteArray(R"({"user":{"role":"moderator","agents":false}})") << "moderator" << true << false;
+    QTest::newRow("member with agents") << QByteArray(R"({"user":{"role":"member","agents":true}})") << "member" << false << true;
+    QTest::newRow("agents as text is no") << QByteArray(R"({"user":{"role":"owner","agents":"yes"}})") << "owner" << false << false;
+    QTest::newRow("user missing") << QByteArray(R"({"notices":[]})") << "member" << false << false;
+    QTest::newRow("role of another kind") << QByteArray(R"({"user":{"role":3}})") << "member" << false << false;
+}
+
+void TestShell::roleGates()
+{
+    QFETCH(QByteArray, me);
+    QFETCH(QString, role);
+    QFETCH(bool, staff);
+    QFETCH(bool, agents);
+
+    FakeAgent fake;
+    fake.onJson("GET", QStringLiteral("/api/status"), R"({"enrolled":true})");
+    fake.onJson("GET", QStringLiteral("/api/coord/v1/friends"), R"({"incoming":[]})");
+    fake.onJson("GET", QStringLiteral("/api/coord/v1/groups"), R"({"invitations":[]})");
+    if (!me.isEmpty())
+        fake.onJson("GET", QStringLiteral("/api/coord/v1/me"), me);
+    auto shell = makeShell(fake);
+    QTRY_COMPARE(view(*shell), QStringLiteral("pages"));
+    QTRY_VERIFY(fake.count(QStringLiteral("/api/coord/v1/groups")) >= 1);
+    QTRY_COMPARE(shell->meRecord().has_value(), !me.isEmpty());
+
+    QCOMPARE(shell->role(), role);
+    QCOMPARE(shell->staff(), staff);
+    QCOMPARE(shell->canAgents(), agents);
+    QCOMPARE(shell->pageSlots()->slot(PageSlots::admin)->objectName(),
+             staff ? QStringLiteral("page-admin") : QStringLiteral("page-empty"));
+    QCOMPARE(shell->pageSlots()->slot(PageSlots::agents)->objectName(),
+             agents ? QStringLiteral("page-agents") : QStringLiteral("page-empty"));
+    QCOMPARE(shell->pageSlots()->slot(PageSlots::remote)->objectName(), QStringLiteral("page-remote"));
+}
+
+void TestShell::socialLoadsEveryFifthPollOnceKnown()
+{
+    FakeAgent fake;
+    bool meUp = false;
+    fake.setHandler([&meUp](const FakeAgent::Request &request) {
+        const QString path = request.path();
+        if (path == QLatin1String("/api/status"))
+            return FakeAgent::json(R"({"enrolled":true})");
+        if (path == QLatin1String("/api/coord/v1/me"))
+            return meUp ? FakeAgent::json(R"({"user":{"role":"member"},"notices":[{"at":10,"text":"a"},{"at":30,"text":"b"}]})")
+                        : FakeAgent::json("", 503);
+        if (path == QLatin1String("/api/coord/v1/friends"))
+            return FakeAgent::json(R"({"incoming":[{"id":1},{"id":2}]})");
+        return FakeAgent::json(R"({"invitations":[{"id":7}]})");
+    });
+    prefs().lastNotice = 20;
+    auto shell = makeShell(fake);
+    const QString me = QStringLiteral("/api/coord/v1/me");
+    QTRY_COMPARE(fake.count(me), 1);
+
+    // Until the record first arrives, every poll asks for it.
+    awaitTask(shell->refresh());
+    QCOMPARE(fake.count(me), 2);
+    meUp = true;
+    awaitTask(shell->refresh());
+    QCOMPARE(fake.count(me), 3);
+    QVERIFY(shell->meRecord());
+    QCOMPARE(shell->pending(), 3);
+    QCOMPARE(shell->notices().size(), 1);
+    QCOMPARE(shell->notices().first().toObject().value(QStringLiteral("text")).toString(), QStringLiteral("b"));
+
+    // Then every fifth poll: the first one after, then four without.
+    for (int poll = 0; poll < 5; ++poll)
+        awaitTask(shell->refresh());
+    QCOMPARE(fake.count(me), 4);
+    awaitTask(shell->refresh());
+    QCOMPARE(fake.count(me), 5);
+    prefs().lastNotice = 0;
+}
+
+void TestShell::losingStaffFallsBackToFirstPage()
+{
+    FakeAgent fake;
+    QByteArray role = "moderator";
+    fake.setHandler([&role](const FakeAgent::Request &request) {
+        const QString path = request.path();
+        if (path == QLatin1String("/api/status"))
+            return FakeAgent::json(R"({"enrolled":true})");
+        if (path == QLatin1String("/api/coord/v1/me"))
+            return FakeAgent::json(R"({"user":{"role":")" + role + R"("}})");
+        return FakeAgent::json("{}");
+    });
+    auto shell = makeShell(fake);
+    QTRY_VERIFY(shell->staff());
+    shell->setPage(PageSlots::admin);
+    auto *admin = qobject_cast<Page *>(shell->pageSlots()->slot(PageSlots::admin));
+    QVERIFY(admin);
+    QCOMPARE(admin->objectName(), QStringLiteral("page-admin"));
+    QVERIFY(admin->isActive());
+
+    role = "member";
+    awaitTask(shell->_loadSocial());
+    QCOMPARE(shell->page(), 0);
+    QCOMPARE(shell->pageSlots()->slot(PageSlots::admin)->objectName(), QStringLiteral("page-empty"));
+}
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"
