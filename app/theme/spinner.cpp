@@ -54,7 +54,7 @@ void Spinner::paintEvent(QPaintEvent *)
     const QRectF box((width() - side) / 2 + stroke / 2, (height() - side) / 2 + stroke / 2, side - stroke,
                      side - stroke);
     // The arc both turns and breathes, so the ring reads as progress rather than a static mark.
-    const qreal span = 50 + 220 * (0.5 - 0.5 * std::cos(2 * std::numbers::pi * t * 2));
+    const qreal span = 80 + 190 * (0.5 - 0.5 * std::cos(2 * std::numbers::pi * t * 2));
     const qreal start = -360.0 * t * 2 - span / 2;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

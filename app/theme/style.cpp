@@ -605,7 +605,7 @@ void FenuStyle::drawControl(ControlElement element, const QStyleOption *option, 
                 x += 24;
             }
             if (!item->icon.isNull()) {
-                const QPixmap pm = item->icon.pixmap(16, dpr, enabled ? QIcon::Normal : QIcon::Disabled);
+                const QPixmap pm = item->icon.pixmap(QSize(16, 16), dpr, enabled ? QIcon::Normal : QIcon::Disabled);
                 painter->drawPixmap(QRect(x, cy - 8, 16, 16), pm);
                 x += 26;
             } else if (item->maxIconWidth > 0 && item->checkType == QStyleOptionMenuItem::NotCheckable) {

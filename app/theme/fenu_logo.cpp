@@ -1,0 +1,39 @@
+#include "theme/fenu_logo.h"
+
+#include "system/assets.h"
+
+#include <QPainter>
+#include <QPixmapCache>
+
+FenuLogo::FenuLogo(int size, QWidget *parent) : QWidget(parent), _size(std::max(1, size))
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAccessibleName(QStringLiteral("Fenu"));
+}
+
+QPixmap FenuLogo::pixmap(int size, qreal dpr)
+{
+    const QString key = QStringLiteral("fenu-logo:%1:%2").arg(size).arg(dpr);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
+    static const QImage source(assetPath(QStringLiteral("logo.png")));
+    const int device = qCeil(size * dpr);
+    QPixmap out;
+    if (!source.isNull()) {
+        out = QPixmap::fromImage(source.scaled(device, device, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        out.setDevicePixelRatio(dpr);
+    }
+    QPixmapCache::insert(key, out);
+    return out;
+}
+
+void FenuLogo::paintEvent(QPaintEvent *)
+{
+    const QPixmap pm = pixmap(_size, devicePixelRatioF());
+    if (pm.isNull())
+        return;
+    QPainter p(this);
+    p.drawPixmap(QPoint((width() - _size) / 2, (height() - _size) / 2), pm);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+// The product logo image drawn at size by size.
+class FenuLogo : public QWidget {
+    Q_OBJECT
+public:
+    explicit FenuLogo(int size = 28, QWidget *parent = nullptr);
+
+    int logoSize() const { return _size; }
+    QSize sizeHint() const override { return {_size, _size}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    // The logo scaled smoothly for a size and pixel density; cached.
+    static QPixmap pixmap(int size, qreal devicePixelRatio = 1.0);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int _size;
+};
