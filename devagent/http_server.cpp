@@ -138,3 +138,5 @@ int HttpServer::bind(int port)
 void HttpServer::run() { d->server.listen_after_bind(); }
 
 void HttpServer::stop() { d->server.stop(); }
+
+bool HttpServer::isRunning() const { return d->server.is_running(); }

@@ -20,6 +20,7 @@ public:
     int bind(int port);
     void run();   // blocks until stop()
     void stop();
+    bool isRunning() const;
 
     static constexpr int defaultPort = 53530;
     static constexpr size_t maxBody = 1 << 20;

@@ -74,6 +74,9 @@ void AgentService::serve()
 void AgentService::serveInBackground()
 {
     d->background = std::thread([this] { serve(); });
+    // stop() can only reach a server that already listens.
+    for (int i = 0; i < 2500 && !d->server.isRunning(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 void AgentService::stop()
