@@ -1,3 +1,4 @@
+#include "first_frame_probe.h"
 #include "main/fenu_app.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new FenuApp(&window));
     window.resize(1200, 780);
+    installFirstFrameProbe(&window);
     window.show();
     return application.exec();
 }

@@ -1,0 +1,62 @@
+#include "first_frame_probe.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+
+namespace {
+
+QByteArray residentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return "0";
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0);
+    return "0";
+}
+
+class Probe final : public QObject
+{
+public:
+    explicit Probe(QWidget *window) : QObject(window), _window(window) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Opaque children may cover the window itself, so any paint inside it counts.
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Paint && !_seen && widget && widget->window() == _window) {
+            _seen = true;
+            // After the paint event returns the frame is on its way to the screen.
+            QTimer::singleShot(0, this, [] {
+                std::fputs("first-frame\n", stderr);
+                std::fflush(stderr);
+            });
+            // Memory is read once the view has settled.
+            QTimer::singleShot(800, this, [] {
+                std::fprintf(stderr, "rss-kb %s\n", residentKilobytes().constData());
+                std::fflush(stderr);
+                QCoreApplication::exit(0);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *_window;
+    bool _seen = false;
+};
+
+} // namespace
+
+void installFirstFrameProbe(QWidget *window)
+{
+    if (qEnvironmentVariableIsEmpty("FENU_PROBE_FIRST_FRAME"))
+        return;
+    qApp->installEventFilter(new Probe(window));
+}
