@@ -54,5 +54,7 @@ QString resolveInside(const QString &root, const QString &rel, bool mustExist)
         fail(403, QStringLiteral("Ce lien mène hors du partage : il est refusé."));
     if (mustExist && !rest.isEmpty())
         fail(404, QStringLiteral("Ce fichier ou dossier n'existe pas."));
-    return rest.isEmpty() ? real : real + u'/' + rest.join(u'/');
+    // The path as named, not as resolved: a link inside the share stays a link, so
+    // deleting or renaming it never touches what it points to.
+    return path;
 }

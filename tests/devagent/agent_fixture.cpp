@@ -55,10 +55,11 @@ AgentFixture::Answer AgentFixture::request(int port, const char *method, const Q
 {
     httplib::Client cli("127.0.0.1", port);
     cli.set_read_timeout(20, 0);
+    cli.set_url_encode(false);
     httplib::Headers headers;
     if (!auth.isNull())
         headers.emplace("Authorization", auth.toStdString());
-    const std::string p = QUrl(path).toEncoded(QUrl::FullyEncoded).toStdString();
+    const std::string p = path.toStdString();  // already encoded by the caller
     const std::string m = method, b = body.toStdString();
     httplib::Result r = m == "GET"      ? cli.Get(p, headers)
                         : m == "POST"   ? cli.Post(p, headers, b, "application/json")
