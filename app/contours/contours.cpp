@@ -2,13 +2,13 @@
 
 #include "theme/theme.h"
 
-#include <QLinearGradient>
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -153,15 +153,51 @@ ContourGeometry contourGeometry(QSize size)
     return g;
 }
 
-QImage renderContours(const ContourGeometry &g, qreal dpr, bool dark, const QColor &ink, const QColor &accent)
+// Scales every pixel left of the fade's end by the fade's opacity at that column: the
+// destination-in blend of the horizontal gradient, done only where something was drawn.
+void fadeContourLayer(QImage &layer, qreal dpr, int logicalWidth)
 {
-    const QSize size = g.size;
-    if (size.width() <= 0 || size.height() <= 0)
-        return {};
     const ContourStyle &cs = contourStyle;
-    QImage layer(qCeil(size.width() * dpr), qCeil(size.height() * dpr), QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(dpr);
-    layer.fill(Qt::transparent);
+    const int width = layer.width();
+    const double fadeEnd = cs.fadeEnd * logicalWidth;
+    std::vector<quint32> factor;
+    for (int x = 0; x < width; ++x) {
+        const double at = (x + 0.5) / dpr; // pixel centre, in logical units
+        if (at >= fadeEnd)
+            break;
+        const double opacity = cs.fadeLeft + (1.0 - cs.fadeLeft) * at / fadeEnd;
+        factor.push_back(quint32(std::lround(opacity * 256.0)));
+    }
+    const int columns = int(factor.size());
+    const auto scale = [](quint32 px, quint32 f) {
+        return (((px & 0x00ff00ffu) * f >> 8) & 0x00ff00ffu) | ((((px >> 8) & 0x00ff00ffu) * f) & 0xff00ff00u);
+    };
+    for (int y = 0; y < layer.height(); ++y) {
+        auto *line = reinterpret_cast<quint32 *>(layer.scanLine(y));
+        int x = 0;
+        // Nearly every pixel is empty: step over them two at a time.
+        for (; x + 1 < columns; x += 2) {
+            quint64 pair;
+            std::memcpy(&pair, line + x, sizeof pair);
+            if (!pair)
+                continue;
+            if (line[x])
+                line[x] = scale(line[x], factor[std::size_t(x)]);
+            if (line[x + 1])
+                line[x + 1] = scale(line[x + 1], factor[std::size_t(x + 1)]);
+        }
+        if (x < columns && line[x])
+            line[x] = scale(line[x], factor[std::size_t(x)]);
+    }
+}
+
+namespace {
+
+void renderInto(QImage &layer, const ContourGeometry &g, qreal dpr, bool dark, const QColor &ink, const QColor &accent)
+{
+    const ContourStyle &cs = contourStyle;
+    // A plain clear; QImage::fill hands big images to worker threads, which costs more than it saves here.
+    std::memset(layer.bits(), 0, std::size_t(layer.sizeInBytes()));
     QPainter p(&layer);
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(Qt::NoBrush);
@@ -173,16 +209,24 @@ QImage renderContours(const ContourGeometry &g, qreal dpr, bool dark, const QCol
         p.setPen(QPen(color, major ? cs.majorWidth : cs.minorWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
         p.drawPath(g.levels[std::size_t(k)]);
     }
-    // The lines keep a fifth of their strength at the left edge, all of it from 85 % of the width.
-    QLinearGradient fade(0, 0, size.width(), 0);
-    QColor left(Qt::black);
-    left.setAlphaF(float(cs.fadeLeft));
-    fade.setColorAt(0.0, left);
-    fade.setColorAt(cs.fadeEnd, Qt::black);
-    fade.setColorAt(1.0, Qt::black);
-    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    p.fillRect(QRect(QPoint(0, 0), size), fade);
     p.end();
+    fadeContourLayer(layer, dpr, g.size.width());
+}
+
+QImage newLayer(QSize size, qreal dpr)
+{
+    QImage layer(qCeil(size.width() * dpr), qCeil(size.height() * dpr), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(dpr);
+    return layer;
+}
+} // namespace
+
+QImage renderContours(const ContourGeometry &g, qreal dpr, bool dark, const QColor &ink, const QColor &accent)
+{
+    if (g.size.width() <= 0 || g.size.height() <= 0)
+        return {};
+    QImage layer = newLayer(g.size, dpr);
+    renderInto(layer, g, dpr, dark, ink, accent);
     return layer;
 }
 
@@ -191,7 +235,13 @@ void paintContours(QPainter &p, QSize size, bool dark, const QColor &ink, const 
     if (size.width() <= 0 || size.height() <= 0)
         return;
     const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    p.drawImage(QPointF(0, 0), renderContours(contourGeometry(size), dpr, dark, ink, accent));
+    // One scratch layer, kept between calls: a fresh buffer of this size costs more to map than to draw.
+    static QImage scratch;
+    if (scratch.devicePixelRatio() != dpr || scratch.width() != qCeil(size.width() * dpr)
+        || scratch.height() != qCeil(size.height() * dpr))
+        scratch = newLayer(size, dpr);
+    renderInto(scratch, contourGeometry(size), dpr, dark, ink, accent);
+    p.drawImage(QPointF(0, 0), scratch);
 }
 
 ContoursBackground::ContoursBackground(QWidget *parent) : QWidget(parent)
@@ -216,25 +266,36 @@ void ContoursBackground::setChild(QWidget *child)
         layout()->addWidget(_child);
 }
 
-void ContoursBackground::paintEvent(QPaintEvent *)
+const QImage &ContoursBackground::_layer(bool dark)
 {
-    const Fz &t = fz();
-    const bool dark = Theme::instance().isDark();
+    const Fz &t = dark ? Fz::dark() : Fz::light();
     const qreal dpr = devicePixelRatioF();
-    if (_geometry.size != size())
-        _geometry = contourGeometry(size());
-    if (_layerSize != size() || _layerDpr != dpr || _layerDark != dark || _layerInk != t.ink
-        || _layerAccent != t.accent) {
-        _layer = renderContours(_geometry, dpr, dark, t.ink, t.accent);
-        _layerSize = size();
-        _layerDpr = dpr;
-        _layerDark = dark;
-        _layerInk = t.ink;
-        _layerAccent = t.accent;
+    Layer &layer = _layers[dark ? 1 : 0];
+    if (layer.size != size() || layer.dpr != dpr || layer.ink != t.ink || layer.accent != t.accent) {
+        if (_geometry.size != size())
+            _geometry = contourGeometry(size());
+        layer.image = renderContours(_geometry, dpr, dark, t.ink, t.accent);
+        layer.size = size();
+        layer.dpr = dpr;
+        layer.ink = t.ink;
+        layer.accent = t.accent;
         ++_renders;
     }
-    if (_layer.isNull())
+    return layer.image;
+}
+
+void ContoursBackground::paintEvent(QPaintEvent *)
+{
+    if (width() <= 0 || height() <= 0)
         return;
+    const qreal darkness = Theme::instance().darkness();
     QPainter p(this);
-    p.drawImage(QPointF(0, 0), _layer);
+    if (darkness < 1.0) {
+        p.setOpacity(1.0 - darkness);
+        p.drawImage(QPointF(0, 0), _layer(false));
+    }
+    if (darkness > 0.0) {
+        p.setOpacity(darkness);
+        p.drawImage(QPointF(0, 0), _layer(true));
+    }
 }

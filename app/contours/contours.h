@@ -52,12 +52,16 @@ bool isMajorLevel(int k);
 
 // Draws the contour picture of an area of `size` at the painter's origin, through a layer of its own.
 void paintContours(QPainter &p, QSize size, bool dark, const QColor &ink, const QColor &accent);
+// The fade towards the left applied to a premultiplied layer: what a destination-in fill with
+// the horizontal gradient (20 % at the left edge, opaque from 85 % of the width) gives.
+void fadeContourLayer(QImage &layer, qreal devicePixelRatio, int logicalWidth);
 // The layer itself (premultiplied ARGB), at the device pixel ratio; null for an empty size.
 QImage renderContours(const ContourGeometry &geometry, qreal devicePixelRatio, bool dark, const QColor &ink,
                       const QColor &accent);
 
-// The contour drawing under one child that fills the area. The picture is kept and
-// computed again only when the size, the appearance or the line colours change.
+// The contour drawing under one child that fills the area. The picture is kept and computed
+// again only when the size changes or an appearance is first needed; a theme change fades
+// between the light and the dark picture instead of drawing one per step.
 class ContoursBackground : public QWidget {
     Q_OBJECT
 public:
@@ -65,20 +69,24 @@ public:
 
     void setChild(QWidget *child);
     QWidget *child() const { return _child; }
-    // How many times the picture was drawn (the cost that the cache avoids).
+    // How many times a picture was drawn (the cost that the cache avoids).
     int renderCount() const { return _renders; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    struct Layer {
+        QImage image;
+        QSize size;
+        qreal dpr = 0;
+        QColor ink;
+        QColor accent;
+    };
+    const QImage &_layer(bool dark);
+
     QWidget *_child = nullptr;
     ContourGeometry _geometry;
-    QImage _layer;
-    QSize _layerSize;
-    bool _layerDark = false;
-    QColor _layerInk;
-    QColor _layerAccent;
-    qreal _layerDpr = 0;
+    Layer _layers[2];
     int _renders = 0;
 };

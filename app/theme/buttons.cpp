@@ -29,13 +29,19 @@ public:
         button->installEventFilter(this);
         place();
     }
-    void place() { setGeometry(pushButtonIconRect(_button)); }
+    void place()
+    {
+        const QRect where = pushButtonIconRect(_button);
+        if (where != geometry())
+            setGeometry(where);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // A new label moves the icon without resizing the button, so follow every repaint too.
         if (watched == _button && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange
-                                   || event->type() == QEvent::Show || event->type() == QEvent::Polish))
+                                   || event->type() == QEvent::Show || event->type() == QEvent::Paint))
             place();
         return Spinner::eventFilter(watched, event);
     }

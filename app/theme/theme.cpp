@@ -53,7 +53,8 @@ Theme::Theme() : _animation(new QVariantAnimation(this))
     _animation->setDuration(changeMs);
     _animation->setEasingCurve(QEasingCurve::InOutQuad);
     connect(_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        setCurrentFz(Fz::blend(_from, _dark ? Fz::dark() : Fz::light(), v.toReal()));
+        _darkness = _fromDarkness + ((_dark ? 1.0 : 0.0) - _fromDarkness) * v.toReal();
+        setCurrentFz(Fz::blend(Fz::light(), Fz::dark(), _darkness));
         Q_EMIT changed();
     });
 }
@@ -70,8 +71,9 @@ void Theme::setDark(bool dark, bool animate)
         return;
     _dark = dark;
     _animation->stop();
-    _from = fz();
+    _fromDarkness = _darkness;
     if (!animate) {
+        _darkness = dark ? 1.0 : 0.0;
         setCurrentFz(target);
         Q_EMIT changed();
         return;

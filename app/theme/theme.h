@@ -15,6 +15,8 @@ public:
     static Theme &instance();
 
     bool isDark() const { return _dark; }
+    // Where the current tokens stand between the light (0) and the dark (1) set.
+    qreal darkness() const { return _darkness; }
     // Tokens move together over 200 ms (or at once without animation).
     void setDark(bool dark, bool animate = true);
     // Follows the desktop setting from now on; FENU_APPEARANCE=light|dark forces one.
@@ -44,7 +46,8 @@ private:
     bool _portalAnswered = false;
     bool _forced = false;
     bool _rereadPending = false;
-    Fz _from;
+    qreal _darkness = 0.0;
+    qreal _fromDarkness = 0.0;
     QVariantAnimation *_animation;
 };
 

@@ -2,8 +2,11 @@
 #include "theme/theme.h"
 
 #include <QApplication>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QTest>
+
+#include <algorithm>
 
 #include "image_checks.h"
 
@@ -19,6 +22,8 @@ private Q_SLOTS:
     void appearanceChangesThePicture();
     void zeroSizeDrawsNothing();
     void fadesTowardsTheLeft();
+    void fadeMatchesDestinationIn_data();
+    void fadeMatchesDestinationIn();
     void nineLevelsWithTwoMajor();
     void backgroundKeepsItsLayer();
 };
@@ -164,6 +169,48 @@ void TestContours::fadesTowardsTheLeft()
     QVERIFY2(left * 3 < right, qPrintable(QStringLiteral("left %1 right %2").arg(left).arg(right)));
 }
 
+void TestContours::fadeMatchesDestinationIn_data()
+{
+    QTest::addColumn<qreal>("dpr");
+    QTest::newRow("standard density") << 1.0;
+    QTest::newRow("double density") << 2.0;
+    QTest::newRow("fractional density") << 1.5;
+}
+
+void TestContours::fadeMatchesDestinationIn()
+{
+    QFETCH(qreal, dpr);
+    const QSize logical(300, 4);
+    QImage ours(qCeil(logical.width() * dpr), qCeil(logical.height() * dpr), QImage::Format_ARGB32_Premultiplied);
+    ours.setDevicePixelRatio(dpr);
+    ours.fill(QColor(200, 40, 90, 180));
+    ours.setPixel(3, 1, 0); // empty pixels stay empty
+    QImage reference = ours.copy();
+    fadeContourLayer(ours, dpr, logical.width());
+
+    QLinearGradient fade(0, 0, logical.width(), 0);
+    fade.setColorAt(0.0, QColor(0, 0, 0, 51));
+    fade.setColorAt(0.85, Qt::black);
+    fade.setColorAt(1.0, Qt::black);
+    QPainter p(&reference);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.fillRect(QRect(QPoint(0, 0), logical), fade);
+    p.end();
+
+    int worst = 0;
+    for (int y = 0; y < ours.height(); ++y)
+        for (int x = 0; x < ours.width(); ++x) {
+            const QRgb a = ours.pixel(x, y), b = reference.pixel(x, y);
+            worst = std::max({worst, qAbs(qAlpha(a) - qAlpha(b)), qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)),
+                          qAbs(qBlue(a) - qBlue(b))});
+        }
+    QVERIFY2(worst <= 3, qPrintable(QStringLiteral("largest channel difference %1").arg(worst)));
+    QCOMPARE(ours.pixel(3, 1), 0u);
+    // Left edge keeps about a fifth, the far right all of it.
+    QVERIFY(qAbs(qAlpha(ours.pixel(0, 0)) - 36) <= 2);
+    QCOMPARE(qAlpha(ours.pixel(ours.width() - 1, 0)), 180);
+}
+
 void TestContours::nineLevelsWithTwoMajor()
 {
     const ContourGeometry g = contourGeometry(QSize(1000, 700));
@@ -201,6 +248,15 @@ void TestContours::backgroundKeepsItsLayer()
     QCOMPARE(background.renderCount(), 2);
     Theme::instance().setDark(true, false);
     background.repaint();
+    QCOMPARE(background.renderCount(), 3);
+    // Both appearances are kept: going back and forth, or animating, draws nothing new.
+    Theme::instance().setDark(false, false);
+    background.repaint();
+    Theme::instance().setDark(true);
+    while (Theme::instance().animating()) {
+        background.repaint();
+        QTest::qWait(20);
+    }
     QCOMPARE(background.renderCount(), 3);
     Theme::instance().setDark(false, false);
 }

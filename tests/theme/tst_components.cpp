@@ -1,0 +1,334 @@
+#include "theme/accessibility.h"
+#include "theme/avatar.h"
+#include "theme/buttons.h"
+#include "theme/ftabs.h"
+#include "theme/hover_row.h"
+#include "theme/side_item.h"
+#include "theme/spinner.h"
+#include "theme/style.h"
+#include "theme/text_styles.h"
+#include "theme/theme.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include "image_checks.h"
+
+class TestComponents : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void avatarColour_data();
+    void avatarColour();
+    void avatarInitial_data();
+    void avatarInitial();
+    void tabBadgeOnlyAboveZero();
+    void selectedTabHasNoHoverBackground();
+    void tabUnderlineGrowsAndShrinks();
+    void tabTapSelectsAndReportsIndex();
+    void hoverRowWithoutActionLeavesThePointer();
+    void hoverRowWithActionIsAButton();
+    void keyboardActivates_data();
+    void keyboardActivates();
+    void sideItemCutsLongLabels();
+    void buttonFaces_data();
+    void buttonFaces();
+    void busyButtonShowsRing();
+    void accessibleRolesAndNames();
+};
+
+namespace {
+void hover(QWidget *w)
+{
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(w, &enter);
+}
+
+int pixelsNear(const QImage &image, const QColor &color, int tolerance = 6)
+{
+    int count = 0;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x) {
+            const QColor c = argb.pixelColor(x, y);
+            count += c.alpha() == 255 && qAbs(c.red() - color.red()) <= tolerance
+                && qAbs(c.green() - color.green()) <= tolerance && qAbs(c.blue() - color.blue()) <= tolerance;
+        }
+    return count;
+}
+} // namespace
+
+void TestComponents::initTestCase()
+{
+    qputenv("FENU_APPEARANCE", "light");
+    buildTheme(*qApp);
+    QVERIFY(fz() == Fz::light());
+}
+
+void TestComponents::avatarColour_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("light");
+    QTest::addColumn<QString>("dark");
+    QTest::newRow("empty name: sum 0, accent") << "" << "#3b7ddd" << "#7aa8ee";
+    QTest::newRow("C: 67 mod 6 = 1, ok") << "C" << "#1e9e5f" << "#4cd38e";
+    QTest::newRow("D: 68 mod 6 = 2, warn") << "D" << "#b57a00" << "#ffc54a";
+    QTest::newRow("E: 69 mod 6 = 3, violet in both") << "E" << "#8e6bd8" << "#8e6bd8";
+    QTest::newRow("Léa: 406 mod 6 = 4, teal") << "Léa" << "#2fa4b5" << "#2fa4b5";
+    QTest::newRow("Bob: 275 mod 6 = 5, pink") << "Bob" << "#c75c9a" << "#c75c9a";
+    // Summed as UTF-16 units (two surrogates), not as one code point (which would give 4).
+    QTest::newRow("emoji counts its surrogate pair") << "😀" << "#1e9e5f" << "#4cd38e";
+}
+
+void TestComponents::avatarColour()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, light);
+    QFETCH(QString, dark);
+    QCOMPARE(Avatar::pickColor(name, Fz::light()).name(), light);
+    QCOMPARE(Avatar::pickColor(name, Fz::dark()).name(), dark);
+}
+
+void TestComponents::avatarInitial_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("initial");
+    QTest::newRow("empty gives a question mark") << "" << "?";
+    QTest::newRow("plain letter in capitals") << "bob" << "B";
+    QTest::newRow("accented letter") << "émile" << "É";
+    QTest::newRow("combining accent stays with its letter") << QStringLiteral("e\u0301lodie") << QStringLiteral("E\u0301");
+    QTest::newRow("flag is one character") << QStringLiteral("🇫🇷 Paris") << QStringLiteral("🇫🇷");
+    QTest::newRow("emoji outside the basic plane") << QStringLiteral("😀 Sam") << QStringLiteral("😀");
+}
+
+void TestComponents::avatarInitial()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, initial);
+    QCOMPARE(Avatar::initial(name), initial);
+}
+
+void TestComponents::tabBadgeOnlyAboveZero()
+{
+    TabItem none({QStringLiteral("Amis"), QStringLiteral("users"), 0});
+    TabItem some({QStringLiteral("Amis"), QStringLiteral("users"), 3});
+    QVERIFY(!none.hasBadge());
+    QVERIFY(some.hasBadge());
+    QVERIFY(some.sizeHint().width() > none.sizeHint().width());
+    none.resize(none.sizeHint());
+    some.resize(some.sizeHint());
+    // The badge is the only thing drawn in accentStrong on an unselected tab.
+    QCOMPARE(pixelsNear(renderAlone(none), Fz::light().accentStrong, 2), 0);
+    QVERIFY(pixelsNear(renderAlone(some), Fz::light().accentStrong, 2) > 40);
+    QCOMPARE(none.accessibleName(), QStringLiteral("Amis"));
+    QCOMPARE(some.accessibleName(), QStringLiteral("Amis (3)"));
+}
+
+void TestComponents::selectedTabHasNoHoverBackground()
+{
+    TabItem selected({QStringLiteral("Groupes"), {}, 0}, true);
+    TabItem plain({QStringLiteral("Groupes"), {}, 0}, false);
+    for (TabItem *tab : {&selected, &plain}) {
+        tab->resize(tab->sizeHint());
+        hover(tab);
+        QVERIFY(tab->isHovered());
+    }
+    QTRY_COMPARE(plain.hoverValue(), 1.0);
+    QTRY_COMPARE(selected.hoverValue(), 1.0);
+    // A corner of the face, clear of the label and the underline.
+    const QPoint corner(4, 12);
+    QVERIFY(renderAlone(plain).pixelColor(corner).alpha() > 0);
+    QCOMPARE(renderAlone(selected).pixelColor(corner).alpha(), 0);
+}
+
+void TestComponents::tabUnderlineGrowsAndShrinks()
+{
+    TabItem tab({QStringLiteral("Codes"), {}, 0}, false);
+    QCOMPARE(tab.underlineWidth(), 0.0);
+    tab.setSelected(true);
+    QTRY_COMPARE(tab.underlineWidth(), 28.0);
+    tab.setSelected(false);
+    QTRY_COMPARE(tab.underlineWidth(), 0.0);
+}
+
+void TestComponents::tabTapSelectsAndReportsIndex()
+{
+    QList<int> picked;
+    FTabs tabs({{QStringLiteral("Amis"), {}, 0}, {QStringLiteral("Groupes"), {}, 2}, {QStringLiteral("Cercles"), {}, 0}}, 0,
+               [&picked](int index) { picked << index; });
+    tabs.resize(500, 50);
+    tabs.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+    QTest::mouseClick(tabs.item(2), Qt::LeftButton);
+    QCOMPARE(picked, QList<int>{2});
+    QCOMPARE(tabs.selectedIndex(), 2);
+    QVERIFY(tabs.item(2)->isSelected());
+    QVERIFY(!tabs.item(0)->isSelected());
+    QCOMPARE(tabs.item(1)->cursor().shape(), Qt::PointingHandCursor);
+}
+
+void TestComponents::hoverRowWithoutActionLeavesThePointer()
+{
+    QWidget parent;
+    auto *row = new HoverRow(new QLabel(QStringLiteral("rapport.pdf")), &parent);
+    row->resize(300, 60);
+    QSignalSpy clicked(row, &QAbstractButton::clicked);
+    QVERIFY(!row->hasTapAction());
+    QVERIFY(!row->testAttribute(Qt::WA_SetCursor));
+    QVERIFY(row->cursor().shape() != Qt::PointingHandCursor);
+    QCOMPARE(row->focusPolicy(), Qt::NoFocus);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(150, 30));
+    QCOMPARE(clicked.count(), 0);
+    // It still lights up under the pointer.
+    hover(row);
+    QTRY_COMPARE(row->hoverValue(), 1.0);
+}
+
+void TestComponents::hoverRowWithActionIsAButton()
+{
+    int taps = 0;
+    HoverRow row(new QLabel(QStringLiteral("Photos")));
+    row.setTapAction([&taps] { ++taps; });
+    row.resize(300, 60);
+    row.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&row));
+    QCOMPARE(row.cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(row.focusPolicy(), Qt::StrongFocus);
+    // A tap on the child label reaches the row.
+    QTest::mouseClick(row.child(), Qt::LeftButton);
+    QCOMPARE(taps, 1);
+    row.setTapAction({});
+    QVERIFY(row.cursor().shape() != Qt::PointingHandCursor);
+    QCOMPARE(row.focusPolicy(), Qt::NoFocus);
+}
+
+void TestComponents::keyboardActivates_data()
+{
+    QTest::addColumn<QString>("component");
+    QTest::addColumn<int>("key");
+    for (const char *component : {"HoverRow", "TabItem", "SideItem"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 by Space").arg(QLatin1String(component)))) << component << int(Qt::Key_Space);
+        QTest::newRow(qPrintable(QStringLiteral("%1 by Enter").arg(QLatin1String(component)))) << component << int(Qt::Key_Return);
+    }
+}
+
+void TestComponents::keyboardActivates()
+{
+    QFETCH(QString, component);
+    QFETCH(int, key);
+    int taps = 0;
+    std::unique_ptr<QAbstractButton> button;
+    if (component == QLatin1String("HoverRow")) {
+        auto *row = new HoverRow(new QLabel(QStringLiteral("Ligne")));
+        row->setTapAction([&taps] { ++taps; });
+        button.reset(row);
+    } else if (component == QLatin1String("TabItem")) {
+        auto *tab = new TabItem({QStringLiteral("Amis"), {}, 0});
+        QObject::connect(tab, &QAbstractButton::clicked, [&taps] { ++taps; });
+        button.reset(tab);
+    } else {
+        auto *item = new SideItem(nullptr, QStringLiteral("Favoris"), nullptr, 3);
+        item->setTapAction([&taps] { ++taps; });
+        button.reset(item);
+    }
+    button->resize(200, 44);
+    button->show();
+    QVERIFY(QTest::qWaitForWindowExposed(button.get()));
+    QCOMPARE(button->focusPolicy(), Qt::StrongFocus);
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button.get(), Qt::Key(key));
+    QCOMPARE(taps, 1);
+    QVERIFY(static_cast<FzButton *>(button.get())->showsFocusRing());
+}
+
+void TestComponents::sideItemCutsLongLabels()
+{
+    auto *trailing = new QLabel(QStringLiteral("•"));
+    SideItem item(nullptr, QStringLiteral("Un nom d'appareil beaucoup trop long pour la colonne"), trailing, 12);
+    item.resize(220, 40);
+    item.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&item));
+    const QRect label = item.labelRect();
+    QVERIFY(label.width() > 0);
+    QVERIFY(label.width() < QFontMetrics(nunito(14, 700)).horizontalAdvance(item.label()));
+    // The trailing component sits after the label and before the count, inside the item.
+    QVERIFY(trailing->geometry().left() > label.right());
+    QVERIFY(trailing->geometry().right() < item.width() - sideItemStyle.paddingRight);
+    item.setSelected(true);
+    QVERIFY(item.isSelected());
+}
+
+void TestComponents::buttonFaces_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("face");
+    QTest::newRow("filled") << "filled" << true << Fz::light().accentStrong.name();
+    QTest::newRow("filled disabled") << "filled" << false << Fz::light().line.name();
+    QTest::newRow("filled in the banner colour") << "warn" << true << Fz::light().warn.name();
+    QTest::newRow("outlined") << "outlined" << true << Fz::light().card.name();
+}
+
+void TestComponents::buttonFaces()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, enabled);
+    QFETCH(QString, face);
+    std::unique_ptr<QPushButton> button(kind == QLatin1String("outlined") ? outlinedButton(QStringLiteral("Actualiser"))
+                                                                          : filledButton(QStringLiteral("Télécharger")));
+    if (kind == QLatin1String("warn"))
+        setButtonColor(button.get(), &Fz::warn);
+    button->setEnabled(enabled);
+    button->resize(button->sizeHint());
+    QCOMPARE(button->height(), buttonMetrics.height);
+    const QImage image = renderAlone(*button).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.pixelColor(buttonMetrics.ringMargin + 6, image.height() / 2).name(), face);
+}
+
+void TestComponents::busyButtonShowsRing()
+{
+    std::unique_ptr<QPushButton> button(filledButton(QStringLiteral("Démarrer l'agent"), QStringLiteral("play")));
+    button->resize(button->sizeHint());
+    button->show();
+    QVERIFY(QTest::qWaitForWindowExposed(button.get()));
+    setButtonBusy(button.get(), true);
+    button->setText(QStringLiteral("Démarrage…"));
+    QVERIFY(!button->isEnabled());
+    auto *ring = button->findChild<Spinner *>();
+    QVERIFY(ring);
+    QVERIFY(ring->isVisible());
+    QTRY_VERIFY(ring->spinning());
+    QVERIFY(button->rect().contains(ring->geometry()));
+    QTRY_COMPARE(ring->geometry(), pushButtonIconRect(button.get()));
+    setButtonBusy(button.get(), false);
+    QVERIFY(button->isEnabled());
+    QVERIFY(!button->findChild<Spinner *>());
+}
+
+void TestComponents::accessibleRolesAndNames()
+{
+    installAccessibleFactory();
+    Spinner spinner;
+    QAccessibleInterface *ring = QAccessible::queryAccessibleInterface(&spinner);
+    QVERIFY(ring);
+    QCOMPARE(ring->role(), QAccessible::ProgressBar);
+    QCOMPARE(ring->text(QAccessible::Name), QStringLiteral("Chargement"));
+    std::unique_ptr<QToolButton> close(iconButton(QStringLiteral("x"), QStringLiteral("Fermer")));
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(close.get());
+    QCOMPARE(button->role(), QAccessible::Button);
+    QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Fermer"));
+    QCOMPARE(close->toolTip(), QStringLiteral("Fermer"));
+    SideItem item(nullptr, QStringLiteral("Favoris"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(&item)->text(QAccessible::Name), QStringLiteral("Favoris"));
+}
+
+QTEST_MAIN(TestComponents)
+#include "tst_components.moc"
