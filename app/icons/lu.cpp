@@ -10,6 +10,7 @@
 #include <QPixmapCache>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -102,7 +103,40 @@ QIcon luIcon(const QString &name, int size, const QColor &color)
     return icon;
 }
 
-Lu::Lu(const QString &name, int size, QWidget *parent) : QWidget(parent), _name(name), _size(size > 0 ? size : 24)
+namespace {
+// The nearest ancestor's (or the widget's own) ambient value of a property.
+QVariant ambient(const QWidget *widget, const char *property)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        const QVariant value = w->property(property);
+        if (value.isValid())
+            return value;
+    }
+    return {};
+}
+} // namespace
+
+void setAmbientIconColor(QWidget *scope, const ColorRef &color)
+{
+    scope->setProperty("fzAmbientIconColor", QVariant::fromValue(color));
+    scope->update();
+}
+
+void setAmbientIconSize(QWidget *scope, int size)
+{
+    scope->setProperty("fzAmbientIconSize", size);
+    for (Lu *icon : scope->findChildren<Lu *>())
+        icon->updateGeometry();
+    scope->update();
+}
+
+void setAmbientIconOpacity(QWidget *scope, qreal opacity)
+{
+    scope->setProperty("fzAmbientIconOpacity", opacity);
+    scope->update();
+}
+
+Lu::Lu(const QString &name, int size, QWidget *parent) : QWidget(parent), _name(name), _size(std::max(0, size))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -117,9 +151,17 @@ void Lu::setName(const QString &name)
     update();
 }
 
+int Lu::iconSize() const
+{
+    if (_size > 0)
+        return _size;
+    const int inherited = ambient(parentWidget(), "fzAmbientIconSize").toInt();
+    return inherited > 0 ? inherited : 24;
+}
+
 void Lu::setIconSize(int size)
 {
-    if (size <= 0 || size == _size)
+    if (size < 0 || size == _size)
         return;
     _size = size;
     updateGeometry();
@@ -146,17 +188,27 @@ void Lu::setOpacity(qreal opacity)
 
 QColor Lu::effectiveColor() const
 {
-    QColor color = _color.isSet() ? _color.resolve() : palette().color(foregroundRole());
+    QColor color;
+    if (_color.isSet())
+        color = _color.resolve();
+    else if (const QVariant inherited = ambient(parentWidget(), "fzAmbientIconColor"); inherited.canConvert<ColorRef>())
+        color = inherited.value<ColorRef>().resolve();
+    if (!color.isValid())
+        color = palette().color(foregroundRole());
     if (!color.isValid())
         color = Qt::white;
-    return _opacity < 1.0 ? withAlpha(color, _opacity) : color;
+    qreal opacity = _opacity;
+    if (const QVariant inherited = ambient(parentWidget(), "fzAmbientIconOpacity"); inherited.isValid())
+        opacity *= inherited.toReal();
+    return opacity < 1.0 ? withAlpha(color, opacity) : color;
 }
 
 void Lu::paintEvent(QPaintEvent *)
 {
     if (_name.isEmpty())
         return;
+    const int size = iconSize();
     QPainter p(this);
-    const QPoint origin((width() - _size) / 2, (height() - _size) / 2);
-    p.drawPixmap(origin, luPixmap(_name, _size, effectiveColor(), devicePixelRatioF()));
+    const QPoint origin((width() - size) / 2, (height() - size) / 2);
+    p.drawPixmap(origin, luPixmap(_name, size, effectiveColor(), devicePixelRatioF()));
 }

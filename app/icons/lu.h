@@ -11,11 +11,12 @@
 class Lu : public QWidget {
     Q_OBJECT
 public:
+    // A size of 0 takes the ambient icon size, else 24.
     explicit Lu(const QString &name = {}, int size = 24, QWidget *parent = nullptr);
 
     QString name() const { return _name; }
     void setName(const QString &name);
-    int iconSize() const { return _size; }
+    int iconSize() const;
     void setIconSize(int size);
     // Without a colour the icon takes the ambient text colour of its palette.
     void setColor(const ColorRef &color);
@@ -24,7 +25,7 @@ public:
     void setOpacity(qreal opacity);
     QColor effectiveColor() const;
 
-    QSize sizeHint() const override { return {_size, _size}; }
+    QSize sizeHint() const override { return {iconSize(), iconSize()}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
@@ -32,10 +33,16 @@ protected:
 
 private:
     QString _name;
-    int _size;
+    int _size; // 0: ambient
     ColorRef _color;
     qreal _opacity = 1.0;
 };
+
+// Ambient icon settings for every Lu inside scope that has none of its own (like a theme's icon
+// settings for one subtree): colour, size and an opacity that multiplies the colour's.
+void setAmbientIconColor(QWidget *scope, const ColorRef &color);
+void setAmbientIconSize(QWidget *scope, int size);
+void setAmbientIconOpacity(QWidget *scope, qreal opacity);
 
 // The icon drawn at size by size (logical pixels) in one colour; cached.
 QPixmap luPixmap(const QString &name, int size, const QColor &color, qreal devicePixelRatio = 1.0);

@@ -4,6 +4,7 @@
 #include "theme/accessibility.h"
 #include "theme/color_ref.h"
 #include "theme/style.h"
+#include "theme/text_styles.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -248,6 +249,7 @@ void buildTheme(QApplication &app)
         app.setPalette(palette);
         QToolTip::setPalette(palette);
     };
+    QToolTip::setFont(nunito(12, 600));
     QObject::connect(&theme, &Theme::changed, &app, apply);
     theme.followSystem();
     apply();

@@ -16,6 +16,7 @@ private Q_SLOTS:
     void tintReplacesEveryColour();
     void highDensityRendering();
     void namesCannotLeaveTheIconFolder();
+    void ambientSettingsApplyWhenNoneOfItsOwn();
 };
 
 void TestLu::shippedIconsLoad()
@@ -96,6 +97,31 @@ void TestLu::namesCannotLeaveTheIconFolder()
 {
     QVERIFY(!luExists(QStringLiteral("../logo")));
     QVERIFY(!luExists(QStringLiteral("fonts/x")));
+}
+
+void TestLu::ambientSettingsApplyWhenNoneOfItsOwn()
+{
+    QWidget scope;
+    QWidget inner(&scope);
+    auto *plain = new Lu(QStringLiteral("play"), 0, &inner);
+    auto *own = new Lu(QStringLiteral("play"), 16, &inner);
+    own->setColor(QColor(Qt::blue));
+    // Nothing ambient: the text colour and 24.
+    QCOMPARE(plain->effectiveColor(), plain->palette().color(QPalette::WindowText));
+    QCOMPARE(plain->iconSize(), 24);
+    setAmbientIconColor(&scope, QColor(Qt::red));
+    setAmbientIconSize(&scope, 18);
+    QCOMPARE(plain->effectiveColor(), QColor(Qt::red));
+    QCOMPARE(plain->sizeHint(), QSize(18, 18));
+    QCOMPARE(own->effectiveColor(), QColor(Qt::blue));
+    QCOMPARE(own->iconSize(), 16);
+    // An opacity below 1 multiplies the colour's, own colour or not.
+    setAmbientIconOpacity(&inner, 0.5);
+    QCOMPARE(plain->effectiveColor().alpha(), 128);
+    QCOMPARE(own->effectiveColor().alpha(), 128);
+    // The nearest scope wins.
+    setAmbientIconColor(&inner, &Fz::accent);
+    QCOMPARE(plain->effectiveColor().rgb(), fz().accent.rgb());
 }
 
 QTEST_MAIN(TestLu)

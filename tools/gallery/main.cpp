@@ -62,13 +62,13 @@ QHBoxLayout *row(std::initializer_list<QWidget *> widgets, int spacing = 10)
     return layout;
 }
 
-QFrame *section(const QString &title, QLayout *content)
+QFrame *section(const QString &title, QLayout *content, int count = -1)
 {
     QFrame *card = makeCard();
     auto *v = new QVBoxLayout(card);
     v->setContentsMargins(20, 16, 20, 20);
     v->setSpacing(14);
-    v->addWidget(new SectionTitle(title));
+    v->addWidget(new SectionTitle(title, count));
     v->addLayout(content);
     v->addStretch(1);
     return card;
@@ -242,7 +242,7 @@ QWidget *buildPage()
         icons->addWidget(new Spinner(36));
         icons->addStretch(1);
         v->addLayout(icons);
-        grid->addWidget(section(QStringLiteral("Marques"), v), 1, 0);
+        grid->addWidget(section(QStringLiteral("Marques"), v, 6), 1, 0);
     }
 
     // Rows and side list.
@@ -253,6 +253,7 @@ QWidget *buildPage()
                                              QStringLiteral("Léa · Bureau · 1,2 Go"),
                                              new Pill(QStringLiteral("Lecture"), &Fz::accent)));
         card->setTapAction([] {});
+        card->setObjectName(QStringLiteral("focusedRow"));
         auto *hoveredCard = new HoverRow(rowContent(QStringLiteral("hard-drive"), QStringLiteral("Sauvegardes"),
                                                     QStringLiteral("NAS du salon · en ligne"),
                                                     new Pill(QStringLiteral("En ligne"), &Fz::ok, QStringLiteral("dot"))));
@@ -371,6 +372,11 @@ int main(int argc, char **argv)
     background.setChild(buildPage());
     background.resize(1320, 1020);
     background.show();
+
+    // One control with keyboard focus, to show the focus ring.
+    QApplication::setActiveWindow(&background);
+    if (auto *focused = background.findChild<QWidget *>(QStringLiteral("focusedRow")))
+        focused->setFocus(Qt::TabFocusReason);
 
     int failures = 0;
     for (const bool dark : {false, true}) {
