@@ -68,7 +68,7 @@ int serve(const QStringList &args)
     }
     AgentService service(agentHome(), port, rate);
     if (!service.start()) {
-        out(QStringLiteral("Impossible d'ouvrir le port %1 sur 127.0.0.1.").arg(port), stderr);
+        out(service.errorText(), stderr);
         return 1;
     }
     out(QStringLiteral("Agent de développement Fenu sur 127.0.0.1:%1 (dossier %2)").arg(service.port()).arg(QDir::toNativeSeparators(agentHome())));

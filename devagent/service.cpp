@@ -7,6 +7,9 @@
 #include "seed.h"
 #include "transfer_engine.h"
 
+#include <QDir>
+
+#include <QLockFile>
 #include <thread>
 
 struct AgentService::Impl {
@@ -18,8 +21,10 @@ struct AgentService::Impl {
     qint64 rate = 0;
     std::thread stopper, background;
     bool stopped = false;
+    QString error;
+    QLockFile lock;
 
-    explicit Impl(const QString &home) : agent(home) {}
+    explicit Impl(const QString &home) : agent(home), lock(home + QStringLiteral("/agent.lock")) {}
 };
 
 AgentService::AgentService(const QString &home, int port, qint64 rate) : d(std::make_unique<Impl>(home))
@@ -35,6 +40,13 @@ AgentService::~AgentService()
 
 bool AgentService::start()
 {
+    // Two agents on one home would overwrite each other's state.
+    QDir().mkpath(d->agent.home);
+    d->lock.setStaleLockTime(0);
+    if (!d->lock.tryLock(0)) {
+        d->error = QStringLiteral("Un agent tourne déjà pour le dossier %1.").arg(QDir::toNativeSeparators(d->agent.home));
+        return false;
+    }
     {
         std::lock_guard lock(d->agent.mu);
         if (!d->agent.load())
@@ -45,10 +57,14 @@ bool AgentService::start()
     }
     d->server.add(allRoutes(d->agent, d->engine));
     d->port = d->server.bind(d->wantedPort);
-    if (d->port <= 0)
+    if (d->port <= 0) {
+        d->error = QStringLiteral("Impossible d'ouvrir le port %1 sur 127.0.0.1.").arg(d->wantedPort);
         return false;
-    if (!writeToken(d->agent.home, d->token) || !writeAddr(d->agent.home, d->port))
+    }
+    if (!writeToken(d->agent.home, d->token) || !writeAddr(d->agent.home, d->port)) {
+        d->error = QStringLiteral("Impossible d'écrire dans le dossier %1.").arg(QDir::toNativeSeparators(d->agent.home));
         return false;
+    }
     // Replying comes first: the server is stopped a moment after the handler returns.
     d->agent.requestShutdown = [this] {
         if (!d->stopper.joinable())
@@ -91,6 +107,8 @@ void AgentService::stop()
     if (d->stopper.joinable())
         d->stopper.join();
 }
+
+QString AgentService::errorText() const { return d->error; }
 
 int AgentService::port() const { return d->port; }
 QByteArray AgentService::token() const { return d->token; }

@@ -15,6 +15,7 @@ public:
     ~AgentService();
 
     bool start();            // loads or seeds, binds, writes api.token and api.addr
+    QString errorText() const;  // why start() failed, ready to show
     void serve();            // blocks until POST /api/shutdown or stop()
     void serveInBackground();
     void stop();             // ends serving and saves

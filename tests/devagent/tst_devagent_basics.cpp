@@ -1,5 +1,6 @@
 #include "agent.h"
 #include "agent_fixture.h"
+#include "service.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@ private Q_SLOTS:
     void authentication_data();
     void authentication();
     void homeFiles();
+    void oneAgentPerHome();
     void statusKeys();
     void malformedRequests_data();
     void malformedRequests();
@@ -66,6 +68,18 @@ void TestDevagentBasics::homeFiles()
     QFile addr(f.home() + "/api.addr");
     QVERIFY(addr.open(QIODevice::ReadOnly));
     QCOMPARE(addr.readAll(), "127.0.0.1:" + QByteArray::number(f.port()));
+}
+
+void TestDevagentBasics::oneAgentPerHome()
+{
+    AgentFixture f;
+    AgentService second(f.home(), 0, 0);
+    QVERIFY(!second.start());
+    QVERIFY(second.errorText().startsWith(QStringLiteral("Un agent tourne déjà pour le dossier")));
+    QCOMPARE(f.get("/api/status").status, 200);
+    f.stop();
+    AgentService third(f.home(), 0, 0);
+    QVERIFY(third.start());  // the home is free again once the first one stopped
 }
 
 void TestDevagentBasics::statusKeys()
