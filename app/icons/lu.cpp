@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
@@ -95,12 +96,56 @@ QPixmap luPixmap(const QString &name, int size, const QColor &color, qreal dpr)
     return pixmap;
 }
 
-QIcon luIcon(const QString &name, int size, const QColor &color)
+namespace {
+class LuIconEngine : public QIconEngine {
+public:
+    LuIconEngine(const QString &name, const ColorRef &color) : _name(name), _color(color) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
+    {
+        const int size = std::min(rect.width(), rect.height());
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(QPoint(rect.x() + (rect.width() - size) / 2, rect.y() + (rect.height() - size) / 2),
+                            luPixmap(_name, size, _colorFor(mode), dpr));
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
+    {
+        return luPixmap(_name, std::min(size.width(), size.height()), _colorFor(mode), 1.0);
+    }
+
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State, qreal scale) override
+    {
+        // size is in device pixels here; the pixmap keeps the logical size.
+        const int logical = qRound(std::min(size.width(), size.height()) / scale);
+        return luPixmap(_name, logical, _colorFor(mode), scale);
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::min(size.width(), size.height());
+        return {side, side};
+    }
+
+    QIconEngine *clone() const override { return new LuIconEngine(_name, _color); }
+    QString key() const override { return QStringLiteral("fenu-lu"); }
+    QString iconName() override { return _name; }
+    bool isNull() override { return _name.isEmpty(); }
+
+private:
+    QColor _colorFor(QIcon::Mode mode) const
+    {
+        return mode == QIcon::Disabled ? withAlpha(fz().muted, 0.5) : _color.resolve();
+    }
+
+    QString _name;
+    ColorRef _color;
+};
+} // namespace
+
+QIcon luIcon(const QString &name, const ColorRef &color)
 {
-    QIcon icon;
-    icon.addPixmap(luPixmap(name, size, color, 1.0));
-    icon.addPixmap(luPixmap(name, size, color, 2.0));
-    return icon;
+    return QIcon(new LuIconEngine(name, color));
 }
 
 namespace {

@@ -46,7 +46,8 @@ void setAmbientIconOpacity(QWidget *scope, qreal opacity);
 
 // The icon drawn at size by size (logical pixels) in one colour; cached.
 QPixmap luPixmap(const QString &name, int size, const QColor &color, qreal devicePixelRatio = 1.0);
-// The same as an icon, rendered at 1x and 2x.
-QIcon luIcon(const QString &name, int size, const QColor &color);
+// The icon as a QIcon (menus, actions, item views), drawn at whatever size is asked in the
+// colour resolved at that moment, so it follows theme changes; disabled it is `muted` at 50 %.
+QIcon luIcon(const QString &name, const ColorRef &color = &Fz::ink);
 // Whether the icon file of the name is shipped ("dot" and no name count as present).
 bool luExists(const QString &name);

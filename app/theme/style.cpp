@@ -274,6 +274,10 @@ void FenuStyle::polish(QWidget *widget)
     if (qobject_cast<QAbstractButton *>(widget) || qobject_cast<QLineEdit *>(widget)
         || qobject_cast<QComboBox *>(widget) || qobject_cast<QScrollBar *>(widget))
         widget->setAttribute(Qt::WA_Hover, true);
+    // Buttons made without the factories (dialog button boxes) still get the bold button label.
+    if (auto *button = qobject_cast<QPushButton *>(widget);
+        button && kindOf(button).isEmpty() && !button->testAttribute(Qt::WA_SetFont))
+        button->setFont(nunito(14, 700));
     if (qobject_cast<QDialog *>(widget))
         widget->setAttribute(Qt::WA_StyledBackground, true);
     // Rounded popups need their corners see-through.
@@ -595,22 +599,19 @@ void FenuStyle::drawControl(ControlElement element, const QStyleOption *option, 
             const qreal dpr = painter->device()->devicePixelRatioF();
             int x = item->rect.left() + 12;
             const int cy = item->rect.center().y();
-            if (item->checkType != QStyleOptionMenuItem::NotCheckable) {
-                if (item->checked) {
-                    painter->save();
-                    painter->setRenderHint(QPainter::Antialiasing);
-                    drawCheckMark(painter, QRectF(x - 2, cy - 9, 18, 18), t.accent, 2.0);
-                    painter->restore();
-                }
-                x += 24;
-            }
-            if (!item->icon.isNull()) {
+            // One leading column for checks and icons, kept for every item when any item has one.
+            const bool column = item->menuHasCheckableItems || item->maxIconWidth > 0;
+            if (item->checkType != QStyleOptionMenuItem::NotCheckable && item->checked) {
+                painter->save();
+                painter->setRenderHint(QPainter::Antialiasing);
+                drawCheckMark(painter, QRectF(x - 1, cy - 9, 18, 18), t.accent, 2.0);
+                painter->restore();
+            } else if (!item->icon.isNull()) {
                 const QPixmap pm = item->icon.pixmap(QSize(16, 16), dpr, enabled ? QIcon::Normal : QIcon::Disabled);
                 painter->drawPixmap(QRect(x, cy - 8, 16, 16), pm);
-                x += 26;
-            } else if (item->maxIconWidth > 0 && item->checkType == QStyleOptionMenuItem::NotCheckable) {
-                x += 0;
             }
+            if (column)
+                x += 26;
             QString text = item->text;
             QString shortcut;
             if (const int tab = text.indexOf(QLatin1Char('\t')); tab >= 0) {

@@ -17,6 +17,7 @@ private Q_SLOTS:
     void highDensityRendering();
     void namesCannotLeaveTheIconFolder();
     void ambientSettingsApplyWhenNoneOfItsOwn();
+    void iconFollowsTheTokens();
 };
 
 void TestLu::shippedIconsLoad()
@@ -122,6 +123,33 @@ void TestLu::ambientSettingsApplyWhenNoneOfItsOwn()
     // The nearest scope wins.
     setAmbientIconColor(&inner, &Fz::accent);
     QCOMPARE(plain->effectiveColor().rgb(), fz().accent.rgb());
+}
+
+namespace {
+QColor solidColour(const QPixmap &pm)
+{
+    const QImage image = pm.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).alpha() == 255)
+                return image.pixelColor(x, y);
+    return {};
+}
+} // namespace
+
+void TestLu::iconFollowsTheTokens()
+{
+    const QIcon icon = luIcon(QStringLiteral("square"), &Fz::accent);
+    QVERIFY(!icon.isNull());
+    setCurrentFz(Fz::light());
+    QCOMPARE(solidColour(icon.pixmap(QSize(24, 24))), Fz::light().accent);
+    setCurrentFz(Fz::dark());
+    QCOMPARE(solidColour(icon.pixmap(QSize(24, 24))), Fz::dark().accent);
+    const QPixmap disabled = icon.pixmap(QSize(24, 24), QIcon::Disabled);
+    QVERIFY(!solidColour(disabled).isValid()); // half transparent everywhere
+    const QPixmap sharp = icon.pixmap(QSize(16, 16), 2.0);
+    QCOMPARE(sharp.deviceIndependentSize().toSize(), QSize(16, 16));
+    setCurrentFz(Fz::light());
 }
 
 QTEST_MAIN(TestLu)

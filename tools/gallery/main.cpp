@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QEnterEvent>
 #include <QEventLoop>
@@ -313,8 +314,8 @@ QWidget *buildPage()
         grid->addWidget(section(QStringLiteral("Textes"), v), 2, 0);
 
         auto *menu = new QMenu;
-        menu->addAction(luIcon(QStringLiteral("download"), 16, fz().ink), QStringLiteral("Télécharger"));
-        menu->addAction(luIcon(QStringLiteral("copy"), 16, fz().ink), QStringLiteral("Copier le lien\tCtrl+C"));
+        menu->addAction(luIcon(QStringLiteral("download")), QStringLiteral("Télécharger"));
+        menu->addAction(luIcon(QStringLiteral("copy")), QStringLiteral("Copier le lien\tCtrl+C"));
         QAction *sorted = menu->addAction(QStringLiteral("Trier par nom"));
         sorted->setCheckable(true);
         sorted->setChecked(true);
@@ -338,10 +339,34 @@ QWidget *buildPage()
         tipLayout->setContentsMargins(14, 10, 14, 10);
         auto *toastText = text(QStringLiteral("2 téléchargements lancés"), TextStyle::BodyMedium, &Fz::bg);
         tipLayout->addWidget(toastText);
+        // A dialog as the small confirmations show it, embedded so that it is part of the picture.
+        auto *dialog = new QDialog(nullptr, Qt::Widget);
+        auto *d = new QVBoxLayout(dialog);
+        d->setContentsMargins(20, 18, 20, 16);
+        d->setSpacing(8);
+        d->addWidget(text(QStringLiteral("Quitter le réseau ?"), TextStyle::TitleLarge));
+        d->addWidget(text(QStringLiteral("Tes partages seront arrêtés."), TextStyle::BodyMedium, &Fz::muted));
+        QPushButton *leave = filledButton(QStringLiteral("Quitter"));
+        setButtonColor(leave, &Fz::danger);
+        auto *buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        buttons->addWidget(textButton(QStringLiteral("Annuler")));
+        buttons->addWidget(leave);
+        d->addLayout(buttons);
+        auto *dialogFrame = new QFrame;
+        dialogFrame->setProperty("fzCard", true);
+        dialogFrame->setFrameShape(QFrame::StyledPanel);
+        auto *df = new QVBoxLayout(dialogFrame);
+        df->setContentsMargins(1, 1, 1, 1);
+        df->addWidget(dialog);
+        auto *side = new QVBoxLayout;
+        side->setSpacing(12);
+        side->addWidget(tipFrame);
+        side->addWidget(dialogFrame);
         auto *m = new QHBoxLayout;
         m->setSpacing(18);
         m->addWidget(menuShot, 0, Qt::AlignTop);
-        m->addWidget(tipFrame, 0, Qt::AlignTop);
+        m->addLayout(side);
         m->addStretch(1);
         delete tip;
         grid->addWidget(section(QStringLiteral("Menu et message"), m), 2, 1);
