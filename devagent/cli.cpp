@@ -8,9 +8,17 @@
 #include "service.h"
 
 #include <QDir>
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <thread>
 
 namespace {
+
+std::atomic<bool> interrupted{false};
+
+void onSignal(int) { interrupted = true; }
 
 const char *const help =
     "fenu — agent de développement de Fenu (development stand-in for the Fenu agent)\n"
@@ -73,7 +81,20 @@ int serve(const QStringList &args)
     }
     out(QStringLiteral("Agent de développement Fenu sur 127.0.0.1:%1 (dossier %2)").arg(service.port()).arg(QDir::toNativeSeparators(agentHome())));
     std::fflush(stdout);
+    // Ctrl+C or a termination request ends the agent the same way as /api/shutdown.
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    std::atomic<bool> done{false};
+    std::thread watcher([&] {
+        while (!done) {
+            if (interrupted.exchange(false))
+                service.interrupt();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
     service.serve();
+    done = true;
+    watcher.join();
     return 0;
 }
 

@@ -108,6 +108,8 @@ void AgentService::stop()
         d->stopper.join();
 }
 
+void AgentService::interrupt() { d->server.stop(); }
+
 QString AgentService::errorText() const { return d->error; }
 
 int AgentService::port() const { return d->port; }

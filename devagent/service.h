@@ -19,6 +19,7 @@ public:
     void serve();            // blocks until POST /api/shutdown or stop()
     void serveInBackground();
     void stop();             // ends serving and saves
+    void interrupt();        // makes serve() return; safe from any thread
 
     int port() const;
     QByteArray token() const;
