@@ -40,7 +40,8 @@ shot="$ROOT/screenshots/run-$(date +%Y%m%d-%H%M%S).png"
 "$BIN/fenu_app" &
 app=$!
 sleep "${FENU_SHOT_DELAY:-10}"
-import -display "$DISPLAY" -window root "$shot"
+# Only the window: without a window manager it sits alone on the virtual screen.
+import -display "$DISPLAY" -window Fenu "$shot" 2>/dev/null || import -display "$DISPLAY" -window root "$shot"
 kill "$app" 2>/dev/null || true
 wait "$app" 2>/dev/null || true
 stop_agent
