@@ -3,6 +3,7 @@
 #include "theme/theme.h"
 
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -253,6 +254,14 @@ ContoursBackground::ContoursBackground(QWidget *parent) : QWidget(parent)
     connect(&Theme::instance(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
+ContoursBackground::~ContoursBackground()
+{
+    // A picture still being drawn only holds its own copies; let it finish unseen.
+    for (QFutureWatcher<QImage> *job : _jobs)
+        if (job)
+            job->disconnect(this);
+}
+
 void ContoursBackground::setChild(QWidget *child)
 {
     if (child == _child)
@@ -266,20 +275,55 @@ void ContoursBackground::setChild(QWidget *child)
         layout()->addWidget(_child);
 }
 
-const QImage &ContoursBackground::_layer(bool dark)
+ContoursBackground::Key ContoursBackground::_keyFor(bool dark) const
 {
     const Fz &t = dark ? Fz::dark() : Fz::light();
-    const qreal dpr = devicePixelRatioF();
-    Layer &layer = _layers[dark ? 1 : 0];
-    if (layer.size != size() || layer.dpr != dpr || layer.ink != t.ink || layer.accent != t.accent) {
-        if (_geometry.size != size())
-            _geometry = contourGeometry(size());
-        layer.image = renderContours(_geometry, dpr, dark, t.ink, t.accent);
-        layer.size = size();
-        layer.dpr = dpr;
-        layer.ink = t.ink;
-        layer.accent = t.accent;
+    return {size(), devicePixelRatioF(), dark, t.ink, t.accent};
+}
+
+bool ContoursBackground::pending() const
+{
+    for (int slot = 0; slot < 2; ++slot)
+        if (_jobs[slot] && _jobs[slot]->isRunning())
+            return true;
+    return false;
+}
+
+void ContoursBackground::_startJob(int slot, const Key &key)
+{
+    QFutureWatcher<QImage> *&job = _jobs[slot];
+    if (job && job->isRunning())
+        return; // its answer will show whether another is needed
+    if (!job) {
+        job = new QFutureWatcher<QImage>(this);
+        connect(job, &QFutureWatcher<QImage>::finished, this, [this, slot] {
+            Layer &layer = _layers[slot];
+            layer.image = _jobs[slot]->result();
+            layer.key = _jobKeys[slot];
+            ++_renders;
+            update();
+        });
+    }
+    _jobKeys[slot] = key;
+    job->setFuture(QtConcurrent::run([key] {
+        return renderContours(contourGeometry(key.size), key.dpr, key.dark, key.ink, key.accent);
+    }));
+}
+
+const QImage &ContoursBackground::_layer(bool dark)
+{
+    const int slot = dark ? 1 : 0;
+    const Key key = _keyFor(dark);
+    Layer &layer = _layers[slot];
+    if (layer.key == key)
+        return layer.image;
+    if (layer.image.isNull()) {
+        // The first picture is drawn at once, so the window never opens without it.
+        layer.image = renderContours(contourGeometry(key.size), key.dpr, key.dark, key.ink, key.accent);
+        layer.key = key;
         ++_renders;
+    } else {
+        _startJob(slot, key);
     }
     return layer.image;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFutureWatcher>
 #include <QImage>
 #include <QLineF>
 #include <QList>
@@ -61,32 +62,45 @@ QImage renderContours(const ContourGeometry &geometry, qreal devicePixelRatio, b
 
 // The contour drawing under one child that fills the area. The picture is kept and computed
 // again only when the size changes or an appearance is first needed; a theme change fades
-// between the light and the dark picture instead of drawing one per step.
+// between the light and the dark picture instead of drawing one per step. After the first
+// picture, new sizes are drawn on a worker thread while the previous picture stays shown,
+// so resizing a large window never waits for it.
 class ContoursBackground : public QWidget {
     Q_OBJECT
 public:
     explicit ContoursBackground(QWidget *parent = nullptr);
+    ~ContoursBackground() override;
 
     void setChild(QWidget *child);
     QWidget *child() const { return _child; }
-    // How many times a picture was drawn (the cost that the cache avoids).
+    // How many pictures were drawn (the cost that the cache avoids).
     int renderCount() const { return _renders; }
+    // Whether a picture for the current size is still being drawn.
+    bool pending() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    struct Layer {
-        QImage image;
+    struct Key {
         QSize size;
         qreal dpr = 0;
+        bool dark = false;
         QColor ink;
         QColor accent;
+        bool operator==(const Key &other) const = default;
     };
+    struct Layer {
+        QImage image;
+        Key key;
+    };
+    Key _keyFor(bool dark) const;
     const QImage &_layer(bool dark);
+    void _startJob(int slot, const Key &key);
 
     QWidget *_child = nullptr;
-    ContourGeometry _geometry;
     Layer _layers[2];
+    QFutureWatcher<QImage> *_jobs[2] = {nullptr, nullptr};
+    Key _jobKeys[2];
     int _renders = 0;
 };

@@ -243,7 +243,11 @@ void TestContours::backgroundKeepsItsLayer()
         background.repaint();
     }
     QCOMPARE(background.renderCount(), 1);
+    // A new size is drawn aside; the old picture stays until the new one is ready.
     background.resize(500, 300);
+    background.repaint();
+    QTRY_COMPARE(background.renderCount(), 2);
+    QVERIFY(!background.pending());
     background.repaint();
     QCOMPARE(background.renderCount(), 2);
     Theme::instance().setDark(true, false);
