@@ -56,6 +56,15 @@ HttpServer::HttpServer(Agent &agent, QByteArray token) : d(std::make_unique<Impl
 {
     auto &s = d->server;
     s.set_payload_max_length(maxBody);
+    // Never share the port with another agent (the library's default allows it).
+    s.set_socket_options([](auto sock) {
+        int yes = 1;
+#ifdef _WIN32
+        setsockopt(sock, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char *>(&yes), sizeof yes);
+#else
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+#endif
+    });
     s.set_keep_alive_max_count(1000);
     s.set_pre_routing_handler([this](const httplib::Request &req, httplib::Response &res) {
         if (!sameSecret(req.get_header_value("Authorization"), "Bearer " + d->token)) {

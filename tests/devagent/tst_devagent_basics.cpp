@@ -20,6 +20,7 @@ private Q_SLOTS:
     void authentication();
     void homeFiles();
     void oneAgentPerHome();
+    void usualPortNeverShared();
     void statusKeys();
     void malformedRequests_data();
     void malformedRequests();
@@ -80,6 +81,20 @@ void TestDevagentBasics::oneAgentPerHome()
     f.stop();
     AgentService third(f.home(), 0, 0);
     QVERIFY(third.start());  // the home is free again once the first one stopped
+}
+
+void TestDevagentBasics::usualPortNeverShared()
+{
+    qputenv("FENU_DEMO_LARGE_MB", "1");
+    QTemporaryDir one, two;
+    AgentService a(one.path(), -1, 0), b(two.path(), -1, 0);
+    QVERIFY(a.start());
+    QVERIFY(b.start());
+    QVERIFY(a.port() != b.port());
+    a.serveInBackground();
+    b.serveInBackground();
+    QCOMPARE(AgentFixture::request(a.port(), "GET", "/api/status", {}, "Bearer " + a.token()).status, 200);
+    QCOMPARE(AgentFixture::request(b.port(), "GET", "/api/status", {}, "Bearer " + b.token()).status, 200);
 }
 
 void TestDevagentBasics::statusKeys()
