@@ -2,6 +2,7 @@
 #include "theme/avatar.h"
 #include "theme/buttons.h"
 #include "theme/ftabs.h"
+#include "theme/gs_mark.h"
 #include "theme/hover_row.h"
 #include "theme/side_item.h"
 #include "theme/spinner.h"
@@ -11,6 +12,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -40,6 +42,7 @@ private Q_SLOTS:
     void buttonFaces_data();
     void buttonFaces();
     void busyButtonShowsRing();
+    void switchIsDrawnAsASwitch();
     void accessibleRolesAndNames();
 };
 
@@ -313,6 +316,25 @@ void TestComponents::busyButtonShowsRing()
     QVERIFY(!button->findChild<Spinner *>());
 }
 
+void TestComponents::switchIsDrawnAsASwitch()
+{
+    QCheckBox box(QStringLiteral("Notifications"));
+    QCheckBox toggle(QStringLiteral("Notifications"));
+    toggle.setProperty("fzSwitch", true);
+    QVERIFY(toggle.sizeHint().width() >= box.sizeHint().width() + toggleMetrics.switchWidth - toggleMetrics.box - 2);
+    toggle.resize(toggle.sizeHint());
+    box.resize(box.sizeHint());
+    const int offTrack = pixelsNear(renderAlone(toggle), Fz::light().accentStrong, 2);
+    toggle.setChecked(true);
+    box.setChecked(true);
+    // On, the track fills with accentStrong: far more of it than in a checked box.
+    const int onTrack = pixelsNear(renderAlone(toggle), Fz::light().accentStrong, 2);
+    const int checkedBox = pixelsNear(renderAlone(box), Fz::light().accentStrong, 2);
+    QCOMPARE(offTrack, 0);
+    QVERIFY(checkedBox > 50);
+    QVERIFY2(onTrack > checkedBox + 100, qPrintable(QStringLiteral("switch %1, box %2").arg(onTrack).arg(checkedBox)));
+}
+
 void TestComponents::accessibleRolesAndNames()
 {
     installAccessibleFactory();
@@ -326,6 +348,9 @@ void TestComponents::accessibleRolesAndNames()
     QCOMPARE(button->role(), QAccessible::Button);
     QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Fermer"));
     QCOMPARE(close->toolTip(), QStringLiteral("Fermer"));
+    GsMark mark(QStringLiteral("GS-00"), QStringLiteral("Agent"));
+    QCOMPARE(mark.text(), QStringLiteral("GS-00 · AGENT"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(&mark)->role(), QAccessible::StaticText);
     SideItem item(nullptr, QStringLiteral("Favoris"));
     QCOMPARE(QAccessible::queryAccessibleInterface(&item)->text(QAccessible::Name), QStringLiteral("Favoris"));
 }

@@ -418,5 +418,20 @@ int main(int argc, char **argv)
             QTextStream(stdout) << file << "\n";
         }
     }
+    // The contour drawing alone, at a common window size.
+    ContoursBackground bare;
+    bare.resize(1000, 700);
+    bare.show();
+    for (const bool dark : {false, true}) {
+        Theme::instance().setDark(dark, false);
+        QCoreApplication::processEvents();
+        const QString file = out.filePath(dark ? QStringLiteral("contours-dark.png") : QStringLiteral("contours-light.png"));
+        if (!bare.grab().save(file)) {
+            QTextStream(stderr) << "cannot write " << file << "\n";
+            ++failures;
+        } else {
+            QTextStream(stdout) << file << "\n";
+        }
+    }
     return failures ? 1 : 0;
 }
