@@ -3,6 +3,7 @@
 #include "system/assets.h"
 #include "theme/theme.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
 #include <QIconEngine>
@@ -23,11 +24,27 @@ QString iconFile(const QString &name)
 }
 
 // Parsed once per name; a missing or broken file gives nullptr.
+QHash<QString, std::shared_ptr<QSvgRenderer>> &renderers()
+{
+    static QHash<QString, std::shared_ptr<QSvgRenderer>> parsed;
+    return parsed;
+}
+
+// Renderers are objects: release them with the application, not at static destruction.
+void releaseRenderers()
+{
+    renderers().clear();
+}
+
 QSvgRenderer *rendererFor(const QString &name)
 {
-    static QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
-    auto it = renderers.find(name);
-    if (it == renderers.end()) {
+    static const bool cleanup = [] {
+        qAddPostRoutine(releaseRenderers);
+        return true;
+    }();
+    Q_UNUSED(cleanup);
+    auto it = renderers().find(name);
+    if (it == renderers().end()) {
         std::shared_ptr<QSvgRenderer> renderer;
         // Names are plain words: nothing that could leave the icon folder.
         if (!name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.startsWith(QLatin1Char('.'))) {
@@ -37,7 +54,7 @@ QSvgRenderer *rendererFor(const QString &name)
             if (renderer && !renderer->isValid())
                 renderer.reset();
         }
-        it = renderers.insert(name, renderer);
+        it = renderers().insert(name, renderer);
     }
     return it->get();
 }
