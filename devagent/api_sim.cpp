@@ -68,6 +68,10 @@ Routes simRoutes(Agent &a, TransferEngine &engine)
              engine.failTransfer(q.args[0].toInt(), error.isEmpty() ? QStringLiteral("Cet appareil n'est pas joignable.") : error);
              return Reply();
          }},
+        {"POST", "/sim/transfers/([0-9]+)/cut", [&](Request &q) {
+             engine.cutTransfer(q.args[0].toInt());
+             return Reply();
+         }},
         {"POST", "/sim/rate", [&](Request &q) {
              const double rate = q.body.value("rate").toDouble();
              if (rate < 1)

@@ -14,6 +14,7 @@ namespace {
 
 // Each short step lasts long enough to be seen by a client polling every second.
 constexpr qint64 stepMs = 400;
+constexpr qint64 retryMs = 1500;
 
 bool isLive(const QString &s)
 {
@@ -160,6 +161,8 @@ void TransferEngine::step(Transfer &t, qint64 budget, int &slots)
     } else if (s == u"connecting" || s == u"waiting" || s == u"retrying") {
         if (!online)
             { if (t.state != u"waiting") setState(t, "waiting"); }
+        else if (s == u"retrying" && age < retryMs)
+            return;  // the new try comes after a short pause
         else if (s != u"connecting")
             setState(t, "connecting");
         else if (age >= stepMs)
@@ -365,4 +368,17 @@ void TransferEngine::failTransfer(int id, const QString &error)
     if (isFinal(t->state))
         fail(409, QStringLiteral("Ce transfert est déjà terminé."));
     failAll(*t, error);
+}
+
+void TransferEngine::cutTransfer(int id)
+{
+    Transfer *t = a.transfer(id);
+    if (!t)
+        fail(404, QStringLiteral("Ce transfert n'existe pas."));
+    if (t->state != u"running")
+        fail(409, QStringLiteral("Ce transfert n'est pas en cours."));
+    for (Transfer &c : a.m.transfers)
+        if (c.parent == id && c.state == u"running")
+            setState(c, "queued");
+    setState(*t, "retrying");
 }

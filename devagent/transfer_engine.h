@@ -30,6 +30,7 @@ public:
     void control(int id, const QString &action);  // pause, resume, retry, cancel
     void clearFinished();
     void failTransfer(int id, const QString &error);
+    void cutTransfer(int id);  // a dropped connection: a new try follows by itself
     void tick(qint64 elapsedMs);
 
     static constexpr qint64 defaultRate = 4 * 1024 * 1024;

@@ -277,6 +277,14 @@ void TestDevagentTransfers::unreachableDevice()
     QCOMPARE(f.post("/sim/device", {{"id", device}, {"online", true}}).status, 200);
     QVERIFY(is(f.waitTransfer(id, [](const QJsonObject &x) { return is(x, "running"); }), "running"));
 
+    // A cut connection is retried by itself and goes on from where it was.
+    const double before = f.transfer(id).value("done").toDouble();
+    QCOMPARE(f.post(QString("/sim/transfers/%1/cut").arg(id)).status, 200);
+    QVERIFY(is(f.transfer(id), "retrying"));
+    auto back = f.waitTransfer(id, [](const QJsonObject &x) { return is(x, "running"); });
+    QVERIFY(is(back, "running"));
+    QVERIFY(back.value("done").toDouble() >= before);
+
     // The device going away in the middle fails the transfer with the reason.
     QCOMPARE(f.post("/sim/device", {{"id", device}, {"online", false}}).status, 200);
     auto t = f.waitTransfer(id, [](const QJsonObject &x) { return is(x, "failed"); });
