@@ -311,7 +311,22 @@ QWidget *buildPage()
         v->addWidget(text(QStringLiteral("Titre moyen · Nunito 700"), TextStyle::TitleMedium));
         v->addWidget(text(QStringLiteral("Corps de texte : c'est l'agent qui partage et reçoit les fichiers."), TextStyle::BodyMedium));
         v->addWidget(text(QStringLiteral("Texte secondaire, en muted"), TextStyle::BodySmall, &Fz::muted));
-        grid->addWidget(section(QStringLiteral("Textes"), v), 2, 0);
+        auto *scroll = new QScrollBar(Qt::Vertical);
+        scroll->setRange(0, 100);
+        scroll->setPageStep(40);
+        scroll->setValue(30);
+        scroll->setFixedHeight(120);
+        auto *hovered = new QScrollBar(Qt::Vertical);
+        hovered->setRange(0, 100);
+        hovered->setPageStep(25);
+        hovered->setValue(70);
+        hovered->setFixedHeight(120);
+        hovered->setAttribute(Qt::WA_UnderMouse);
+        auto *texts = new QHBoxLayout;
+        texts->addLayout(v, 1);
+        texts->addWidget(scroll);
+        texts->addWidget(hovered);
+        grid->addWidget(section(QStringLiteral("Textes"), texts), 2, 0);
 
         auto *menu = new QMenu;
         menu->addAction(luIcon(QStringLiteral("download")), QStringLiteral("Télécharger"));
