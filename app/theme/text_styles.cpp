@@ -10,13 +10,13 @@ QFont makeFont(const QString &family, int pixelSize, int weight)
     return font;
 }
 
-struct StyleSpec {
+struct ScaleEntry {
     int pixelSize;
     int weight;
     bool fredoka;
 };
 
-StyleSpec specOf(TextStyle style)
+ScaleEntry entryOf(TextStyle style)
 {
     switch (style) {
     case TextStyle::DisplayLarge: return {57, 400, false};
@@ -51,6 +51,6 @@ QFont fredoka(int pixelSize, int weight)
 
 QFont textFont(TextStyle style)
 {
-    const StyleSpec spec = specOf(style);
-    return spec.fredoka ? fredoka(spec.pixelSize, spec.weight) : nunito(spec.pixelSize, spec.weight);
+    const ScaleEntry entry = entryOf(style);
+    return entry.fredoka ? fredoka(entry.pixelSize, entry.weight) : nunito(entry.pixelSize, entry.weight);
 }
