@@ -1,7 +1,9 @@
 #include "icons/lu.h"
+#include "theme/text_styles.h"
 #include "theme/theme.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -10,6 +12,8 @@ class TestThemeSwitch : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void forcedAppearanceIsLight();
+    void textStylesUseTheShippedFamilies_data();
+    void textStylesUseTheShippedFamilies();
     void switchMovesEveryTokenTogether();
     void paletteAndWidgetsFollow();
     void switchWithoutAnimationIsImmediate();
@@ -28,6 +32,36 @@ void TestThemeSwitch::forcedAppearanceIsLight()
     QVERIFY(fz() == Fz::light());
     QCOMPARE(qApp->font().family(), QStringLiteral("Nunito"));
     QVERIFY(loadFonts());
+}
+
+void TestThemeSwitch::textStylesUseTheShippedFamilies_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<int>("weight");
+    QTest::newRow("headline medium in Fredoka") << int(TextStyle::HeadlineMedium) << "Fredoka" << 28 << 600;
+    QTest::newRow("headline small in Fredoka") << int(TextStyle::HeadlineSmall) << "Fredoka" << 24 << 600;
+    QTest::newRow("title large in Fredoka") << int(TextStyle::TitleLarge) << "Fredoka" << 22 << 600;
+    QTest::newRow("title medium bold Nunito") << int(TextStyle::TitleMedium) << "Nunito" << 16 << 700;
+    QTest::newRow("headline large stays Nunito") << int(TextStyle::HeadlineLarge) << "Nunito" << 32 << 400;
+    QTest::newRow("body medium") << int(TextStyle::BodyMedium) << "Nunito" << 14 << 400;
+    QTest::newRow("label small") << int(TextStyle::LabelSmall) << "Nunito" << 11 << 500;
+}
+
+void TestThemeSwitch::textStylesUseTheShippedFamilies()
+{
+    QFETCH(int, style);
+    QFETCH(QString, family);
+    QFETCH(int, pixelSize);
+    QFETCH(int, weight);
+    const QFont font = textFont(TextStyle(style));
+    QCOMPARE(font.pixelSize(), pixelSize);
+    QCOMPARE(int(font.weight()), weight);
+    // The shipped files must really provide the family at that weight, not a fallback.
+    const QFontInfo info(font);
+    QCOMPARE(info.family(), family);
+    QCOMPARE(int(info.weight()), weight);
 }
 
 void TestThemeSwitch::switchMovesEveryTokenTogether()
