@@ -34,10 +34,12 @@ void sendError(httplib::Response &res, int status, const QString &message)
 // Compares without an early exit, so the time taken says nothing about the token.
 bool sameSecret(const std::string &given, const QByteArray &expected)
 {
+    if (expected.isEmpty())
+        return false;
     unsigned diff = unsigned(given.size() ^ size_t(expected.size()));
     for (size_t i = 0; i < given.size(); ++i)
-        diff |= unsigned(uchar(given[i]) ^ uchar(expected.at(int(i % size_t(qMax<qsizetype>(1, expected.size()))))));
-    return diff == 0 && !expected.isEmpty();
+        diff |= unsigned(uchar(given[i]) ^ uchar(expected.at(qsizetype(i % size_t(expected.size())))));
+    return diff == 0;
 }
 
 QString statusText(int status)

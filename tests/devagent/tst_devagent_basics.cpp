@@ -233,7 +233,7 @@ void TestDevagentBasics::shutdownEndsTheProcess()
     env.insert("FENU_HOME", home.path());
     env.insert("FENU_DEMO_LARGE_MB", "1");
     p.setProcessEnvironment(env);
-    p.start(FENU_AGENT_BINARY, {"serve", "--port", "0"});
+    p.start(FENU_AGENT_BINARY, {"serve", "--port", "0", "--rate", "123456"});
     QVERIFY(p.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home.path() + "/api.addr"), 10000);
     QFile addr(home.path() + "/api.addr"), token(home.path() + "/api.token");
@@ -241,6 +241,7 @@ void TestDevagentBasics::shutdownEndsTheProcess()
     const int port = addr.readAll().split(':').last().toInt();
     const QByteArray auth = "Bearer " + token.readAll();
     QCOMPARE(AgentFixture::request(port, "GET", "/api/status", {}, auth).status, 200);
+    QCOMPARE(AgentFixture::request(port, "GET", "/sim/state", {}, auth).json.toObject().value("rate").toInt(), 123456);
     QCOMPARE(AgentFixture::request(port, "POST", "/api/shutdown", "{}", auth).status, 200);
     QVERIFY(p.waitForFinished(5000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
