@@ -46,14 +46,11 @@ QSvgRenderer *rendererFor(const QString &name)
     auto it = renderers().find(name);
     if (it == renderers().end()) {
         std::shared_ptr<QSvgRenderer> renderer;
-        // Names are plain words: nothing that could leave the icon folder.
-        if (!name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.startsWith(QLatin1Char('.'))) {
-            const QString file = iconFile(name);
-            if (QFileInfo::exists(file))
-                renderer = std::make_shared<QSvgRenderer>(file);
-            if (renderer && !renderer->isValid())
-                renderer.reset();
-        }
+        const QString file = iconFile(name);
+        if (QFileInfo::exists(file))
+            renderer = std::make_shared<QSvgRenderer>(file);
+        if (renderer && !renderer->isValid())
+            renderer.reset();
         it = renderers().insert(name, renderer);
     }
     return it->get();

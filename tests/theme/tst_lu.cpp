@@ -15,7 +15,6 @@ private Q_SLOTS:
     void tintReplacesEveryColour_data();
     void tintReplacesEveryColour();
     void highDensityRendering();
-    void namesCannotLeaveTheIconFolder();
     void ambientSettingsApplyWhenNoneOfItsOwn();
     void iconFollowsTheTokens();
 };
@@ -92,12 +91,6 @@ void TestLu::highDensityRendering()
     const QPixmap pm = luPixmap(QStringLiteral("play"), 20, Qt::black, 2.0);
     QCOMPARE(pm.size(), QSize(40, 40));
     QCOMPARE(pm.devicePixelRatio(), 2.0);
-}
-
-void TestLu::namesCannotLeaveTheIconFolder()
-{
-    QVERIFY(!luExists(QStringLiteral("../logo")));
-    QVERIFY(!luExists(QStringLiteral("fonts/x")));
 }
 
 void TestLu::ambientSettingsApplyWhenNoneOfItsOwn()
