@@ -85,13 +85,12 @@ QString groupName(const Request &q)
     return name;
 }
 
-void join(Agent &a, Group &g, const QString &user)
+void join(Group &g, const QString &user)
 {
     if (memberOf(g, user))
         fail(409, QStringLiteral("Tu es déjà dans « %1 ».").arg(g.name));
     g.members.append(Member{user, member});
     g.invitations.removeIf([&](const Invitation &x) { return x.user == user; });
-    (void)a;
 }
 
 } // namespace
@@ -112,7 +111,7 @@ Routes coordGroupRoutes(Agent &a)
              Group *grp = a.group(c.target);
              if (!grp)
                  fail(410, QStringLiteral("Ce groupe n'existe plus."));
-             join(a, *grp, me);
+             join(*grp, me);
              return Reply(QJsonObject{{"group_name", grp->name}});
          }},
         {"POST", g + "/accept", [&](Request &q) {
@@ -120,7 +119,7 @@ Routes coordGroupRoutes(Agent &a)
              Group *grp = a.group(q.args[0]);
              if (!grp || !std::any_of(grp->invitations.begin(), grp->invitations.end(), [&](const Invitation &x) { return x.user == me; }))
                  fail(404, QStringLiteral("Cette invitation n'existe plus."));
-             join(a, *grp, me);
+             join(*grp, me);
              return Reply(QJsonObject{{"group_name", grp->name}});
          }},
         {"POST", g + "/decline", [&](Request &q) {

@@ -33,6 +33,9 @@ public:
     void cutTransfer(int id);  // a dropped connection: a new try follows by itself
     void tick(qint64 elapsedMs);
 
+    static bool isLive(const QString &state);   // still moving, by itself
+    static bool isFinal(const QString &state);  // done, failed or cancelled
+
     static constexpr qint64 defaultRate = 4 * 1024 * 1024;
     static constexpr int maxRunning = 3;
 
