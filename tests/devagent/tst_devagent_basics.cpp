@@ -8,6 +8,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 // Conventions every endpoint shares: the token, the home files, the status, JSON errors
 // for malformed requests, persistence, enrolment, shutdown and the command line.
@@ -24,6 +27,7 @@ private Q_SLOTS:
     void statusKeys();
     void malformedRequests_data();
     void malformedRequests();
+    void parallelClients();
     void stateSurvivesRestart();
     void joinAndLeave_data();
     void joinAndLeave();
@@ -141,6 +145,7 @@ void TestDevagentBasics::malformedRequests_data()
     QTest::newRow("unknown transfer action") << QByteArray("POST") << "/api/transfers/1/explode" << QByteArray("{}") << 404;
     QTest::newRow("control of a transfer that does not exist") << QByteArray("POST") << "/api/transfers/999/pause" << QByteArray("{}") << 404;
     QTest::newRow("body over the size limit") << QByteArray("POST") << "/api/shares" << QByteArray(2 << 20, 'x') << 413;
+    QTest::newRow("bytes that are not UTF-8") << QByteArray("POST") << "/api/join" << QByteArray("{\"code\":\"\xff\xfe\"}") << 400;
     QTest::newRow("deeply nested JSON") << QByteArray("POST") << "/api/join" << QByteArray(5000, '[') << 400;
 }
 
@@ -155,6 +160,30 @@ void TestDevagentBasics::malformedRequests()
     QCOMPARE(a.status, status);
     QVERIFY2(!a.error().isEmpty(), a.body.constData());
     QCOMPARE(f.get("/api/status").status, 200);  // still alive
+}
+
+void TestDevagentBasics::parallelClients()
+{
+    AgentFixture f;
+    QCOMPARE(f.post("/sim/rate", {{"rate", 1 << 20}}).status, 200);
+    const auto films = f.remote("Films et vidéos");
+    std::atomic<int> failures{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 8; ++c)
+        clients.emplace_back([&, c] {
+            for (int i = 0; i < 30; ++i) {
+                const char *paths[] = {"/api/status", "/api/transfers", "/api/remote", "/api/coord/v1/groups"};
+                if (f.get(paths[(c + i) % 4]).status != 200)
+                    ++failures;
+                if (i % 10 == 0 && f.post("/api/download", {{"device", films.value("device_id")}, {"share", films.value("share_id")},
+                                                            {"path", "Courts métrages"}}).status != 200)
+                    ++failures;
+            }
+        });
+    for (auto &t : clients)
+        t.join();
+    QCOMPARE(failures.load(), 0);
+    QCOMPARE(f.get("/api/transfers").list().size(), 24);
 }
 
 void TestDevagentBasics::stateSurvivesRestart()
