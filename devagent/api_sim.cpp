@@ -2,10 +2,25 @@
 #include "routes.h"
 #include "transfer_engine.h"
 
+#include <QJsonArray>
+
 // Scripted events for tests and demonstrations, behind the same token as the rest.
 Routes simRoutes(Agent &a, TransferEngine &engine)
 {
     return {
+        {"GET", "/sim/?", [](Request &) {
+             return Reply(QJsonObject{{"events", QJsonArray{
+                 "POST /sim/device {\"id\", \"online\"}",
+                 "POST /sim/friend-request {\"from\"?}",
+                 "POST /sim/group-invitation {\"group\"? | \"name\"?}",
+                 "POST /sim/notice {\"text\"}",
+                 "POST /sim/coordinator {\"error\": texte ou null}",
+                 "POST /sim/update {\"latest\", \"required\", \"download\"} ou {} pour l'enlever",
+                 "POST /sim/transfers/{id}/fail {\"error\"?}",
+                 "POST /sim/transfers/{id}/cut",
+                 "POST /sim/rate {\"rate\": octets par seconde}",
+                 "GET /sim/state"}}});
+         }},
         {"GET", "/sim/state", [&](Request &) { return Reply(modelToJson(a.m)); }},
         {"POST", "/sim/device", [&](Request &q) {
              Device *d = a.device(q.text("id"));
