@@ -1,6 +1,5 @@
 #include "main/fenu_app.h"
 
-#include "contours/contours.h"
 #include "main/shell.h"
 #include "theme/theme.h"
 
@@ -11,12 +10,10 @@ FenuApp::FenuApp(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("fenuApp"));
-    auto *background = new ContoursBackground(this);
-    _shell = new Shell(background);
-    background->setChild(_shell);
+    _shell = new Shell(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(background);
+    layout->addWidget(_shell);
 }
 
 void prepareApplication(QApplication &application)

@@ -2,6 +2,7 @@
 
 #include "main/shell.h"
 #include "pages/page.h"
+#include "pages/page_factory.h"
 
 #include <QStackedLayout>
 
@@ -64,7 +65,7 @@ void PageSlots::sync()
             screen->setActive(index == page);
 }
 
-PageSlots::Factory PageSlots::placeholderFactory()
+PageSlots::Factory PageSlots::defaultFactory()
 {
-    return [](int, Shell &) -> QWidget * { return new Page; };
+    return &makePage;
 }

@@ -23,7 +23,8 @@ public:
     void sync();
     QWidget *slot(int index) const { return _slots.at(index); }
 
-    static Factory placeholderFactory();
+    // The real screens; tests may hand in their own.
+    static Factory defaultFactory();
 
 private:
     QWidget *_build(int index);

@@ -2,22 +2,79 @@
 
 #include "api/agent.h"
 #include "api/json.h"
+#include "contours/contours.h"
 #include "main/agent_down.h"
+#include "main/banners.h"
+#include "main/sidebar.h"
 #include "main/roles.h"
 #include "pages/page.h"
 #include "system/app_prefs.h"
+#include "theme/fz.h"
 #include "theme/spinner.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPainter>
 #include <QStackedLayout>
 #include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+struct FrameStyle {
+    int titleBar = 42;      // the title bar lies over the top of the whole window
+    int columnMargin = 20;
+    int bannerGap = 10;
+};
+constexpr FrameStyle kFrame;
+
+// The 1-pixel line between the sidebar and the content.
+class Divider final : public QWidget
+{
+public:
+    explicit Divider(QWidget *parent) : QWidget(parent) { setFixedWidth(1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), fz().line); }
+};
+
+} // namespace
 
 Shell::Shell(QWidget *parent) : Shell(Options{}, parent) {}
 
 Shell::Shell(Options options, QWidget *parent)
-    : QWidget(parent), _options(std::move(options)), _refreshTimer(new QTimer(this)), _views(new QStackedLayout(this))
+    : QWidget(parent), _options(std::move(options)), _refreshTimer(new QTimer(this)), _views(new QStackedLayout)
 {
     setObjectName(QStringLiteral("shell"));
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    _sidebar = new Sidebar(this);
+    connect(_sidebar, &Sidebar::pageSelected, this, &Shell::setPage);
+    row->addWidget(_sidebar);
+    row->addWidget(new Divider(this));
+    auto *content = new ContoursBackground(this);
+    row->addWidget(content, 1);
+
+    // The drawing reaches the top of the window; the column starts below the title bar.
+    auto *column = new QWidget(content);
+    content->setChild(column);
+    auto *columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, kFrame.titleBar, 0, 0);
+    columnLayout->setSpacing(0);
+    _updateBanner = new UpdateBanner(column);
+    _securityBanner = new SecurityBanner(column);
+    connect(_securityBanner, &SecurityBanner::acknowledged, this, &Shell::acknowledgeNotices);
+    connect(_securityBanner, &SecurityBanner::devicesRequested, this, [this] { setPage(PageSlots::settings); });
+    for (QWidget *banner : {static_cast<QWidget *>(_updateBanner), static_cast<QWidget *>(_securityBanner)}) {
+        auto *holder = new QVBoxLayout;
+        holder->setContentsMargins(kFrame.columnMargin, 0, kFrame.columnMargin, kFrame.bannerGap);
+        holder->addWidget(banner);
+        columnLayout->addLayout(holder);
+        banner->hide();
+    }
+    columnLayout->addLayout(_views, 1);
 
     _waiting = new QWidget(this);
     _waiting->setObjectName(QStringLiteral("waiting"));
@@ -135,6 +192,17 @@ QCoro::Task<> Shell::_loadSocial()
     _render();
 }
 
+void Shell::acknowledgeNotices()
+{
+    qint64 newest = prefs().lastNotice;
+    for (const QJsonValue &notice : std::as_const(_notices))
+        newest = qMax(newest, json::toInt(notice.toObject().value(QStringLiteral("at"))));
+    prefs().lastNotice = newest;
+    prefs().save();
+    _notices = QJsonArray();
+    _render();
+}
+
 QWidget *Shell::currentView() const { return _views->currentWidget(); }
 
 void Shell::_render()
@@ -167,5 +235,14 @@ void Shell::_render()
         _pages = nullptr;
     }
     _views->setCurrentWidget(view);
+
+    _sidebar->setState({_page, _state == AgentState::ready, _lastStatus, staff(), canAgents(), _pending});
+    const QJsonValue update = _lastStatus.value(QStringLiteral("update"));
+    _updateBanner->setVisible(update.isObject());
+    if (update.isObject())
+        _updateBanner->setUpdate(update.toObject());
+    _securityBanner->setVisible(!_notices.isEmpty());
+    if (!_notices.isEmpty())
+        _securityBanner->setNotices(_notices);
     Q_EMIT changed();
 }

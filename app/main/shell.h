@@ -14,6 +14,9 @@
 class AgentDown;
 class QStackedLayout;
 class QTimer;
+class SecurityBanner;
+class Sidebar;
+class UpdateBanner;
 
 // The root screen: polls the agent, decides which view fills the window, keeps the
 // selected page and the role gates, and starts the agent once at launch.
@@ -23,7 +26,7 @@ class Shell : public QWidget
 public:
     struct Options {
         std::chrono::milliseconds pollInterval{3000};
-        PageSlots::Factory pageFactory = PageSlots::placeholderFactory();
+        PageSlots::Factory pageFactory = PageSlots::defaultFactory();
     };
 
     explicit Shell(QWidget *parent = nullptr);
@@ -43,6 +46,8 @@ public:
     bool canAgents() const;
 
     void setPage(int page);
+    // "C'est moi / vu": every notice shown so far counts as seen from now on.
+    void acknowledgeNotices();
     QCoro::Task<> refresh();
     QCoro::Task<> startAgent();
     QCoro::Task<> _loadSocial();
@@ -51,6 +56,9 @@ public:
     QWidget *currentView() const;
     PageSlots *pageSlots() const { return _pages; }
     AgentDown *agentDown() const { return _agentDown; }
+    Sidebar *sidebar() const { return _sidebar; }
+    UpdateBanner *updateBanner() const { return _updateBanner; }
+    SecurityBanner *securityBanner() const { return _securityBanner; }
 
 Q_SIGNALS:
     // After every redraw: the frame (sidebar, banners) follows the shell's state.
@@ -71,6 +79,9 @@ private:
     QJsonArray _notices;
     int _pollCount = 0;
 
+    Sidebar *_sidebar;
+    UpdateBanner *_updateBanner;
+    SecurityBanner *_securityBanner;
     QStackedLayout *_views;
     QWidget *_waiting;
     AgentDown *_agentDown;

@@ -2,6 +2,7 @@
 #include "await_task.h"
 #include "fake_agent.h"
 #include "main/agent_down.h"
+#include "main/banners.h"
 #include "main/shell.h"
 #include "pages/page.h"
 #include "recording_runner.h"
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void roleGates();
     void socialLoadsEveryFifthPollOnceKnown();
     void losingStaffFallsBackToFirstPage();
+    void acknowledgedNoticesStayAcknowledged();
 };
 
 void TestShell::statusDecidesTheView_data()
@@ -264,6 +266,44 @@ void TestShell::losingStaffFallsBackToFirstPage()
     awaitTask(shell->_loadSocial());
     QCOMPARE(shell->page(), 0);
     QCOMPARE(shell->pageSlots()->slot(PageSlots::admin)->objectName(), QStringLiteral("page-empty"));
+}
+
+void TestShell::acknowledgedNoticesStayAcknowledged()
+{
+    FakeAgent fake;
+    QByteArray notices = R"([{"at":100,"text":"a"},{"at":300,"text":"c"},{"at":200,"text":"b"},{"at":50,"text":"old"}])";
+    fake.setHandler([&notices](const FakeAgent::Request &request) {
+        const QString path = request.path();
+        if (path == QLatin1String("/api/status"))
+            return FakeAgent::json(R"({"enrolled":true,"update":{"latest":"9.9"}})");
+        if (path == QLatin1String("/api/coord/v1/me"))
+            return FakeAgent::json(R"({"user":{"role":"member"},"notices":)" + notices + "}");
+        return FakeAgent::json("{}");
+    });
+    prefs().lastNotice = 60;
+    auto shell = makeShell(fake);
+    QTRY_COMPARE(shell->notices().size(), 3);
+    QVERIFY(!shell->securityBanner()->isHidden());
+    QVERIFY(!shell->updateBanner()->isHidden());
+
+    // "Mes appareils" opens the settings page.
+    for (QPushButton *button : shell->securityBanner()->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("Mes appareils"))
+            button->click();
+    QCOMPARE(shell->page(), int(PageSlots::settings));
+
+    shell->acknowledgeNotices();
+    QCOMPARE(prefs().lastNotice, qint64(300));
+    QVERIFY(shell->securityBanner()->isHidden());
+    QCOMPARE(AppPrefs::load(prefs().file()).lastNotice, qint64(300));
+
+    awaitTask(shell->_loadSocial());
+    QVERIFY(shell->notices().isEmpty());
+    notices = R"([{"at":300,"text":"c"},{"at":400,"text":"new"}])";
+    awaitTask(shell->_loadSocial());
+    QCOMPARE(shell->notices().size(), 1);
+    QVERIFY(!shell->securityBanner()->isHidden());
+    prefs().lastNotice = 0;
 }
 
 QTEST_MAIN(TestShell)

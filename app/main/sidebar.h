@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QWidget>
+#include <array>
+
+class ElidedText;
+class Lu;
+class NavItem;
+class QVBoxLayout;
+
+struct SidebarStyle {
+    int width = 236;
+    int top = 42 + 14;     // below the title bar that lies over the window's top
+    int sideMargin = 12;
+    int bottomMargin = 16;
+    int footerPixelSize = 9;
+};
+inline constexpr SidebarStyle sidebarStyle;
+
+// The navigation column: the page entries with their conditions and badges,
+// the network line and the version footer.
+class Sidebar : public QWidget
+{
+    Q_OBJECT
+public:
+    struct State {
+        int page = 0;
+        bool ready = false;
+        QJsonObject status;
+        bool staff = false;
+        bool canAgents = false;
+        int pending = 0;
+    };
+
+    explicit Sidebar(QWidget *parent = nullptr);
+    void setState(const State &state);
+
+    // The entries shown, in order (for tests and screen readers).
+    QList<NavItem *> visibleEntries() const;
+    NavItem *entryFor(int page) const;
+    QString networkText() const;
+    QString deviceText() const;
+    QString footerText() const;
+    bool networkShown() const;
+
+Q_SIGNALS:
+    void pageSelected(int page);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    struct Entry {
+        int page;
+        NavItem *item;
+    };
+    std::array<Entry, 7> _entries{};
+    QWidget *_network;
+    Lu *_dot;
+    ElidedText *_networkName;
+    ElidedText *_device;
+    ElidedText *_footer;
+};
