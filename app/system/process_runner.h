@@ -1,7 +1,16 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <qcoro/qcorotask.h>
+
+// How an awaited child process ended.
+struct ProcessResult {
+    bool started = false;
+    int exitCode = -1;  // also -1 when the child crashed
+    QByteArray standardOutput;
+};
 
 // Child processes are always started from an argument list, never through a shell.
 // Tests swap in a recording runner so nothing touches the real desktop.
@@ -12,6 +21,10 @@ public:
     // Starts a detached child with the client's environment; false when it cannot start.
     virtual bool startDetached(const QString &program, const QStringList &arguments,
                                const QString &workingDirectory = {}) = 0;
+    // Runs a child to its end and keeps its standard output; the caller's thread keeps
+    // serving its event loop meanwhile. Standard input is empty, standard error discarded.
+    // Implementations copy the arguments before their first suspension.
+    virtual QCoro::Task<ProcessResult> run(const QString &program, const QStringList &arguments) = 0;
 };
 
 class SystemProcessRunner final : public ProcessRunner
@@ -19,6 +32,7 @@ class SystemProcessRunner final : public ProcessRunner
 public:
     bool startDetached(const QString &program, const QStringList &arguments,
                        const QString &workingDirectory) override;
+    QCoro::Task<ProcessResult> run(const QString &program, const QStringList &arguments) override;
 };
 
 // The runner of the program; replaceable for tests (ownership stays with the caller).

@@ -110,14 +110,14 @@ void AppWindow::init(channel::Endpoint *applicationEnd)
     });
 }
 
-QCoro::Task<channel::Reply> AppWindow::_send(const QString &method, const QVariant &argument)
+QCoro::Task<channel::Reply> AppWindow::_send(QString method, QVariant argument)
 {
     if (!_channel)
         co_return channel::Reply::notImplemented();
     co_return co_await ReplyAwaiter(_channel, method, argument);
 }
 
-QCoro::Task<> AppWindow::_call(const QString &method, const QVariant &argument)
+QCoro::Task<> AppWindow::_call(QString method, QVariant argument)
 {
     co_await _send(method, argument);
 }
@@ -150,7 +150,7 @@ QCoro::Task<> AppWindow::toggleMaximize()
         self->_setMaximized(reply.value.toBool());
 }
 
-QCoro::Task<std::optional<QStringList>> AppWindow::pick(const QString &title, bool folder)
+QCoro::Task<std::optional<QStringList>> AppWindow::pick(QString title, bool folder)
 {
     const channel::Reply reply =
         co_await _send(folder ? QStringLiteral("pickFolder") : QStringLiteral("pickFiles"), title);

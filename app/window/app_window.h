@@ -64,7 +64,7 @@ public:
     QCoro::Task<> startDrag();
     // The chosen paths; an empty list when the user cancelled; null when no native
     // dialog could be shown.
-    QCoro::Task<std::optional<QStringList>> pick(const QString &title, bool folder);
+    QCoro::Task<std::optional<QStringList>> pick(QString title, bool folder);
 
     bool maximized() const { return _maximized; }
 
@@ -76,8 +76,9 @@ Q_SIGNALS:
     void maximizedChanged(bool maximized);
 
 private:
-    QCoro::Task<channel::Reply> _send(const QString &method, const QVariant &argument = {});
-    QCoro::Task<> _call(const QString &method, const QVariant &argument = {});
+    // Coroutines take their texts by value: a caller's temporary may be gone when they resume.
+    QCoro::Task<channel::Reply> _send(QString method, QVariant argument = {});
+    QCoro::Task<> _call(QString method, QVariant argument = {});
     bool _onNativeCall(const QString &method, const QVariant &argument);  // false: a bad argument
     bool _onDropped(const QVariant &argument);
     void _emitEvent(const QString &event);

@@ -23,4 +23,18 @@ public:
         calls.append({program, arguments, workingDirectory});
         return result(calls.constLast());
     }
+
+    // Awaited children: recorded apart from the detached ones, answered by the script.
+    struct Run {
+        QString program;
+        QStringList arguments;
+    };
+    QList<Run> runs;
+    std::function<ProcessResult(const Run &)> runResult = [](const Run &) { return ProcessResult{}; };
+
+    QCoro::Task<ProcessResult> run(const QString &program, const QStringList &arguments) override
+    {
+        runs.append({program, arguments});
+        co_return runResult(runs.constLast());
+    }
 };
