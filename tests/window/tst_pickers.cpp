@@ -65,6 +65,7 @@ private Q_SLOTS:
     void pickFilesAsksTheNativeDialogFirst();
     void pickDirectoryAsksTheNativeDialogFirst_data();
     void pickDirectoryAsksTheNativeDialogFirst();
+    void theProgramsPickersUseTheProgramsBridge();
     void aRealChildDialogLeavesTheLoopRunning();
     void aChildThatFailsGivesNothing();
 };
@@ -298,6 +299,26 @@ void TestPickers::pickDirectoryAsksTheNativeDialogFirst()
     QCOMPARE(pickers.runner.runs.size(), childRuns ? 1 : 0);
     if (childRuns)
         QCOMPARE(pickers.runner.runs.first().arguments, picker::powerShellArguments(picker::folderScript(title)));
+}
+
+void TestPickers::theProgramsPickersUseTheProgramsBridge()
+{
+    channel::Pair pair;
+    FakeNative native(pair.native());
+    native.scripted.insert(QStringLiteral("pickFiles"), Reply::success(QVariantList{"/a", "/b"}));
+    native.scripted.insert(QStringLiteral("pickFolder"), Reply::success(QVariantList{"/d"}));
+    RecordingRunner runner;
+    setProcessRunner(&runner);
+    AppWindow::instance().init(pair.application());
+
+    QCOMPARE(awaitTask(pickFiles()).value, std::optional<QStringList>(QStringList{"/a", "/b"}));
+    QCOMPARE(awaitTask(pickDirectory(QStringLiteral("Dossier de réception"))).value,
+             std::optional<std::optional<QString>>(QStringLiteral("/d")));
+    QCOMPARE(native.calls.last().argument, QVariant(QStringLiteral("Dossier de réception")));
+    QVERIFY(runner.runs.isEmpty());
+
+    AppWindow::instance().init(nullptr);
+    setProcessRunner(nullptr);
 }
 
 void TestPickers::aRealChildDialogLeavesTheLoopRunning()
