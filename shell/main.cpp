@@ -1,5 +1,6 @@
 #include "first_frame_probe.h"
 #include "main/fenu_app.h"
+#include "window/app_window.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -8,6 +9,8 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     prepareApplication(application);
+    // The window bridge starts before the root screen; this window has no native side yet.
+    AppWindow::instance().init(nullptr);
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("Fenu"));

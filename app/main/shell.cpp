@@ -5,11 +5,14 @@
 #include "contours/contours.h"
 #include "main/agent_down.h"
 #include "main/banners.h"
+#include "main/notices.h"
+#include "main/toast.h"
 #include "main/sidebar.h"
 #include "main/roles.h"
 #include "pages/page.h"
 #include "system/app_prefs.h"
 #include "theme/fz.h"
+#include "window/app_window.h"
 #include "theme/spinner.h"
 
 #include <QGridLayout>
@@ -43,7 +46,8 @@ protected:
 Shell::Shell(QWidget *parent) : Shell(Options{}, parent) {}
 
 Shell::Shell(Options options, QWidget *parent)
-    : QWidget(parent), _options(std::move(options)), _refreshTimer(new QTimer(this)), _views(new QStackedLayout)
+    : QWidget(parent), _options(std::move(options)), _refreshTimer(new QTimer(this)),
+      _window(_options.window ? _options.window : &AppWindow::instance()), _views(new QStackedLayout)
 {
     setObjectName(QStringLiteral("shell"));
 
@@ -91,6 +95,16 @@ Shell::Shell(Options options, QWidget *parent)
     _views->addWidget(_joining);
 
     _render();
+
+    // Window events, the tray icon and hide-on-close come before the first poll.
+    QPointer<Shell> self(this);
+    _window->setOnEvent([self](const QString &event) {
+        if (self)
+            self->_onWindowEvent(event);
+    });
+    _window->setTray();
+    _window->setHideOnClose(prefs().keepInTray);
+
     _boot();
     // Ticks never wait for the previous poll: a slow agent must not stop the clock.
     connect(_refreshTimer, &QTimer::timeout, this, [this] { refresh(); });
@@ -122,6 +136,8 @@ QCoro::Task<> Shell::_boot()
 QCoro::Task<> Shell::refresh()
 {
     QPointer<Shell> self(this);
+    AppWindow *window = _window;  // outlives the screen
+    bool failed = false;
     try {
         const QJsonObject status = co_await agent().status();
         if (!self)
@@ -129,6 +145,10 @@ QCoro::Task<> Shell::refresh()
         _lastStatus = status;
         _state = json::isTrue(status.value(QStringLiteral("enrolled"))) ? AgentState::ready : AgentState::notEnrolled;
         _render();
+        _window->setTooltip(trayTooltip(status));
+        co_await _watchTransfers();
+        if (!self)
+            co_return;
         if (_state == AgentState::ready) {
             if (!_meRecord) {
                 co_await _loadSocial();
@@ -137,11 +157,15 @@ QCoro::Task<> Shell::refresh()
             }
         }
     } catch (const std::exception &) {
-        if (!self)
-            co_return;
+        failed = true;
+    }
+    if (!failed)
+        co_return;
+    if (self) {
         _state = AgentState::down;
         _render();
     }
+    window->setTooltip(agentDownTooltip());
 }
 
 QCoro::Task<> Shell::startAgent()
@@ -183,6 +207,12 @@ QCoro::Task<> Shell::_loadSocial()
         if (json::toInt(notice.toObject().value(QStringLiteral("at"))) > prefs().lastNotice)
             unseen.append(notice);
     }
+
+    if (total > _pending && _meRecord && prefs().notifyTransfers)
+        _notify(requestNotice(total));
+    // Security notices do not depend on the notice switch, and come back until acknowledged.
+    for (qsizetype i = 0; i < qMin<qsizetype>(3, unseen.size()); ++i)
+        _notify(securityNotice(json::toString(unseen.at(i).toObject().value(QStringLiteral("text")))));
 
     _meRecord = me;
     _notices = unseen;

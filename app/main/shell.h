@@ -4,6 +4,7 @@
 #include "main/page_slots.h"
 
 #include <QJsonArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QPointer>
 #include <QWidget>
@@ -12,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 class AgentDown;
+class AppWindow;
 class QStackedLayout;
 class QTimer;
 class SecurityBanner;
@@ -27,6 +29,7 @@ public:
     struct Options {
         std::chrono::milliseconds pollInterval{3000};
         PageSlots::Factory pageFactory = PageSlots::defaultFactory();
+        AppWindow *window = nullptr;   // the program's bridge when none is given
     };
 
     explicit Shell(QWidget *parent = nullptr);
@@ -51,6 +54,10 @@ public:
     QCoro::Task<> refresh();
     QCoro::Task<> startAgent();
     QCoro::Task<> _loadSocial();
+    QCoro::Task<> _watchTransfers();
+    void _onWindowEvent(const QString &event);
+    // Ends the program in order: the agent is asked to stop (at most 2 s), then the window.
+    QCoro::Task<> quit();
 
     // The widget that fills the main area now (waiting, agent down, joining, pages).
     QWidget *currentView() const;
@@ -67,6 +74,7 @@ Q_SIGNALS:
 private:
     QCoro::Task<> _boot();
     void _render();
+    void _notify(const struct Notice &notice);
 
     Options _options;
     AgentState _state = AgentState::unknown;
@@ -78,6 +86,9 @@ private:
     int _pending = 0;
     QJsonArray _notices;
     int _pollCount = 0;
+    QHash<qint64, QString> _transferStates;
+    bool _quitting = false;
+    AppWindow *_window;
 
     Sidebar *_sidebar;
     UpdateBanner *_updateBanner;

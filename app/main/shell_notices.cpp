@@ -1,0 +1,121 @@
+#include "api/agent.h"
+#include "api/json.h"
+#include "main/notices.h"
+#include "main/shell.h"
+#include "main/toast.h"
+#include "system/app_prefs.h"
+#include "window/app_window.h"
+
+#include <qcoro/qcorosignal.h>
+
+namespace {
+
+const QStringList kLiveStates = {QStringLiteral("running"), QStringLiteral("queued"), QStringLiteral("retrying")};
+
+// Signals the end of a detached wait, so the waiter can give up on it after a time limit.
+class Finished final : public QObject
+{
+    Q_OBJECT
+public:
+    bool isDone = false;
+    void finish()
+    {
+        isDone = true;
+        Q_EMIT done();
+    }
+Q_SIGNALS:
+    void done();
+};
+
+QCoro::Task<> signalWhenDone(QCoro::Task<QJsonValue> request, QPointer<Finished> finished)
+{
+    try {
+        co_await request;
+    } catch (const std::exception &) {
+        // The program ends whatever the agent answers.
+    }
+    if (finished)
+        finished->finish();
+}
+
+} // namespace
+
+void Shell::_notify(const Notice &notice) { _window->notify(notice.title, notice.body); }
+
+QCoro::Task<> Shell::_watchTransfers()
+{
+    if (!prefs().notifyTransfers)
+        co_return;
+    const qint64 active = json::toInt(_lastStatus.value(QStringLiteral("active_transfers")));
+    if (active == 0) {
+        bool live = false;
+        for (const QString &state : std::as_const(_transferStates))
+            live = live || kLiveStates.contains(state);
+        if (!live)
+            co_return;
+    }
+
+    QPointer<Shell> self(this);
+    QJsonArray transfers;
+    try {
+        transfers = co_await agent().transfers();
+    } catch (const std::exception &) {
+        co_return;
+    }
+    if (!self)
+        co_return;
+
+    QJsonArray done, failed;
+    for (const QJsonValue &value : std::as_const(transfers)) {
+        const QJsonObject transfer = value.toObject();
+        const qint64 id = json::toInt(transfer.value(QStringLiteral("id")));
+        const QString state = json::toString(transfer.value(QStringLiteral("state")));
+        const auto previous = _transferStates.constFind(id);
+        const bool seenBefore = previous != _transferStates.constEnd();
+        const bool changed = seenBefore && *previous != state;
+        _transferStates.insert(id, state);
+        // A transfer seen for the first time is only recorded.
+        if (!changed)
+            continue;
+        if (state == QLatin1String("done"))
+            done.append(transfer);
+        else if (state == QLatin1String("failed"))
+            failed.append(transfer);
+    }
+    if (const std::optional<Notice> notice = transferNotice(failed, done))
+        _notify(*notice);
+}
+
+void Shell::_onWindowEvent(const QString &event)
+{
+    if (event == QLatin1String("downloads")) {
+        if (const std::optional<QString> folder = json::optString(_lastStatus.value(QStringLiteral("download_dir"))))
+            Agent::reveal(*folder);
+    } else if (event == QLatin1String("quit") || event == QLatin1String("quitRequested")) {
+        quit();
+    } else if (event == QLatin1String("dropNowhere")) {
+        toast(this, dropNowhereMessage());
+    } else if (event == QLatin1String("hidden")) {
+        if (!prefs().backgroundHintShown) {
+            prefs().backgroundHintShown = true;
+            prefs().save();
+            _notify(backgroundNotice());
+        }
+    }
+}
+
+QCoro::Task<> Shell::quit()
+{
+    if (_quitting)
+        co_return;
+    _quitting = true;
+    AppWindow *window = _window;
+    auto *finished = new Finished;
+    signalWhenDone(agent().post(QStringLiteral("/api/shutdown")), finished);
+    if (!finished->isDone)
+        co_await qCoro(finished, &Finished::done, std::chrono::milliseconds(2000));
+    finished->deleteLater();
+    co_await window->exit();
+}
+
+#include "shell_notices.moc"

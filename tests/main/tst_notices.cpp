@@ -1,0 +1,312 @@
+#include "../window/fake_native.h"
+#include "api/agent.h"
+#include "await_task.h"
+#include "fake_agent.h"
+#include "main/notices.h"
+#include "main/shell.h"
+#include "main/toast.h"
+#include "recording_runner.h"
+#include "system/app_prefs.h"
+#include "system/desktop_services.h"
+#include "window/app_window.h"
+
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QJsonArray array(const QByteArray &json) { return QJsonDocument::fromJson(json).array(); }
+
+class RecordingDesktop final : public DesktopServices
+{
+public:
+    QStringList revealed;
+    void reveal(const QString &path) override { revealed.append(path); }
+    void openUrl(const QString &) override {}
+};
+
+// A shell wired to a fake native side and a scripted agent, polled by hand.
+struct Rig {
+    FakeAgent fake;
+    channel::Pair pair;
+    FakeNative native{pair.native()};
+    AppWindow window;
+    std::unique_ptr<Shell> shell;
+    QByteArray status = R"({"enrolled":true,"active_transfers":1})";
+    int statusCode = 200;
+    QByteArray transfers = "[]";
+    QByteArray me = R"({"user":{"role":"member"}})";
+    QByteArray friends = R"({"incoming":[]})";
+
+    Rig()
+    {
+        fake.setHandler([this](const FakeAgent::Request &request) {
+            const QString path = request.path();
+            if (path == QLatin1String("/api/status"))
+                return FakeAgent::json(status, statusCode);
+            if (path == QLatin1String("/api/transfers"))
+                return FakeAgent::json(transfers);
+            if (path == QLatin1String("/api/coord/v1/me"))
+                return FakeAgent::json(me);
+            if (path == QLatin1String("/api/coord/v1/friends"))
+                return FakeAgent::json(friends);
+            if (path == QLatin1String("/api/coord/v1/groups"))
+                return FakeAgent::json(R"({"invitations":[]})");
+            FakeAgent::Reply hang;
+            hang.hang = true;  // shutdown never answers
+            return hang;
+        });
+        agent().setHome(fake.home());
+        window.init(pair.application());
+        Shell::Options options;
+        options.pollInterval = 1h;
+        options.window = &window;
+        shell = std::make_unique<Shell>(options);
+        shell->show();
+        QTRY_VERIFY(shell->state() == AgentState::ready);
+        QTRY_VERIFY(shell->meRecord().has_value());
+        native.flush();
+    }
+
+    void poll()
+    {
+        awaitTask(shell->refresh());
+        native.flush();
+    }
+    QList<Notice> notices() const
+    {
+        QList<Notice> raised;
+        for (const FakeNative::Call &call : native.calls)
+            if (call.method == QLatin1String("notify")) {
+                const QVariantMap argument = call.argument.toMap();
+                raised.append({argument.value(QStringLiteral("title")).toString(), argument.value(QStringLiteral("body")).toString()});
+            }
+        return raised;
+    }
+    QString lastTooltip() const
+    {
+        QString tooltip;
+        for (const FakeNative::Call &call : native.calls)
+            if (call.method == QLatin1String("setTooltip"))
+                tooltip = call.argument.toString();
+        return tooltip;
+    }
+};
+
+} // namespace
+
+class TestNotices : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir _home;
+    RecordingRunner _runner;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("FENU_HOME", _home.path().toUtf8());
+        _runner.result = [](const RecordingRunner::Call &) { return false; };
+        setProcessRunner(&_runner);
+    }
+    void init()
+    {
+        prefs() = AppPrefs::load(_home.filePath(QStringLiteral("app.json")));
+        prefs().notifyTransfers = true;
+        prefs().backgroundHintShown = false;
+        prefs().lastNotice = 0;
+    }
+
+    void transferWording_data();
+    void transferWording();
+    void tooltip_data();
+    void tooltip();
+    void shellStartsTheWindowLinks();
+    void transfersAreAnnouncedWhenTheyChange();
+    void switchedOffThenOn();
+    void requestsAndSecurityNotices();
+    void windowEvents();
+    void secondQuitDoesNothing();
+};
+
+void TestNotices::transferWording_data()
+{
+    QTest::addColumn<QByteArray>("failed");
+    QTest::addColumn<QByteArray>("done");
+    QTest::addColumn<QString>("title");   // empty: no notice
+    QTest::addColumn<QString>("body");
+
+    QTest::newRow("nothing") << QByteArray("[]") << QByteArray("[]") << "" << "";
+    QTest::newRow("one download") << QByteArray("[]") << QByteArray(R"([{"name":"a.jpg","direction":"download"}])")
+                                  << "Téléchargement terminé" << "a.jpg";
+    QTest::newRow("one upload") << QByteArray("[]") << QByteArray(R"([{"name":"b.pdf","direction":"upload"}])")
+                                << "Envoi terminé" << "b.pdf";
+    QTest::newRow("two downloads") << QByteArray("[]")
+                                   << QByteArray(R"([{"name":"a","direction":"download"},{"name":"b","direction":"download"}])")
+                                   << "2 fichiers reçus" << "Voir la page Transferts.";
+    QTest::newRow("a download and an upload") << QByteArray("[]")
+                                              << QByteArray(R"([{"name":"a","direction":"download"},{"name":"b","direction":"upload"}])")
+                                              << "2 transferts terminés" << "Voir la page Transferts.";
+    QTest::newRow("one failure") << QByteArray(R"([{"name":"c.mov","error":"Cet appareil n'est pas joignable."}])") << QByteArray("[]")
+                                 << "Transfert échoué" << "c.mov : Cet appareil n'est pas joignable.";
+    QTest::newRow("one failure without error") << QByteArray(R"([{"name":"c.mov"}])") << QByteArray("[]")
+                                               << "Transfert échoué" << "c.mov : ";
+    QTest::newRow("failures come first") << QByteArray(R"([{"name":"x"},{"name":"y"}])")
+                                         << QByteArray(R"([{"name":"a","direction":"download"}])")
+                                         << "2 transferts échoués" << "Voir la page Transferts.";
+}
+
+void TestNotices::transferWording()
+{
+    QFETCH(QByteArray, failed);
+    QFETCH(QByteArray, done);
+    QFETCH(QString, title);
+    QFETCH(QString, body);
+    const std::optional<Notice> notice = transferNotice(array(failed), array(done));
+    QCOMPARE(notice.has_value(), !title.isEmpty());
+    if (notice)
+        QCOMPARE(*notice, (Notice{title, body}));
+}
+
+void TestNotices::tooltip_data()
+{
+    QTest::addColumn<QByteArray>("status");
+    QTest::addColumn<QString>("tooltip");
+    QTest::newRow("idle with a network") << QByteArray(R"({"network_name":"Maison"})") << "Fenu — Maison";
+    QTest::newRow("idle without a network") << QByteArray(R"({})") << "Fenu — pas encore connecté";
+    QTest::newRow("one transfer") << QByteArray(R"({"active_transfers":1,"network_name":"Maison"})") << "Fenu — 1 transfert en cours";
+    QTest::newRow("three transfers") << QByteArray(R"({"active_transfers":3})") << "Fenu — 3 transferts en cours";
+}
+
+void TestNotices::tooltip()
+{
+    QFETCH(QByteArray, status);
+    QFETCH(QString, tooltip);
+    QCOMPARE(trayTooltip(QJsonDocument::fromJson(status).object()), tooltip);
+}
+
+void TestNotices::shellStartsTheWindowLinks()
+{
+    prefs().keepInTray = false;
+    Rig rig;
+    const QStringList methods = rig.native.methods();
+    QVERIFY(methods.indexOf(QStringLiteral("setTray")) >= 0);
+    const qsizetype hide = methods.indexOf(QStringLiteral("setHideOnClose"));
+    QVERIFY(hide > methods.indexOf(QStringLiteral("setTray")));
+    QCOMPARE(rig.native.calls.at(hide).argument, QVariant(false));
+    QCOMPARE(rig.lastTooltip(), QStringLiteral("Fenu — 1 transfert en cours"));
+
+    rig.statusCode = 500;
+    rig.native.calls.clear();
+    rig.poll();
+    QCOMPARE(rig.lastTooltip(), QStringLiteral("Fenu — l'agent ne tourne pas"));
+    prefs().keepInTray = true;
+}
+
+void TestNotices::transfersAreAnnouncedWhenTheyChange()
+{
+    Rig rig;
+    rig.transfers = R"([{"id":1,"state":"running","name":"a.jpg","direction":"download"},{"id":2,"state":"done","name":"old","direction":"download"}])";
+    rig.poll();
+    QVERIFY(rig.notices().isEmpty());  // first sight only records, even when already finished
+
+    rig.transfers = R"([{"id":1,"state":"done","name":"a.jpg","direction":"download"},{"id":2,"state":"done","name":"old","direction":"download"}])";
+    rig.poll();
+    QCOMPARE(rig.notices(), (QList<Notice>{{QStringLiteral("Téléchargement terminé"), QStringLiteral("a.jpg")}}));
+
+    rig.poll();  // nothing changed since
+    QCOMPARE(rig.notices().size(), 1);
+}
+
+void TestNotices::switchedOffThenOn()
+{
+    Rig rig;
+    rig.transfers = R"([{"id":1,"state":"running","name":"a","direction":"download"}])";
+    rig.poll();
+    prefs().notifyTransfers = false;
+    rig.transfers = R"([{"id":1,"state":"done","name":"a","direction":"download"},{"id":3,"state":"running","name":"b","direction":"upload"}])";
+    rig.poll();
+    rig.transfers = R"([{"id":1,"state":"done","name":"a","direction":"download"},{"id":3,"state":"done","name":"b","direction":"upload"}])";
+    rig.poll();
+    QVERIFY(rig.notices().isEmpty());
+
+    // Back on: the one recorded as running is announced; the one never seen stays quiet.
+    prefs().notifyTransfers = true;
+    rig.poll();
+    QCOMPARE(rig.notices(), (QList<Notice>{{QStringLiteral("Téléchargement terminé"), QStringLiteral("a")}}));
+}
+
+void TestNotices::requestsAndSecurityNotices()
+{
+    prefs().notifyTransfers = false;
+    prefs().lastNotice = 100;
+    Rig rig;
+    // The first load never announces requests; security notices are raised regardless of the switch.
+    QVERIFY(rig.notices().isEmpty());
+
+    rig.me = R"({"user":{"role":"member"},"notices":[{"at":90,"text":"vieux"},{"at":101,"text":"n1"},{"at":102,"text":"n2"},{"at":103,"text":"n3"},{"at":104,"text":"n4"},{"at":105,"text":"n5"}]})";
+    rig.friends = R"({"incoming":[{"id":1},{"id":2},{"id":3}]})";
+    awaitTask(rig.shell->_loadSocial());
+    rig.native.flush();
+    QList<Notice> raised = rig.notices();
+    QCOMPARE(raised.size(), 3);
+    QCOMPARE(raised.first(), securityNotice(QStringLiteral("n1")));
+    QCOMPARE(raised.last(), securityNotice(QStringLiteral("n3")));
+    QCOMPARE(rig.shell->notices().size(), 5);
+
+    // With the switch on, new requests raise one notice, and the security ones repeat.
+    prefs().notifyTransfers = true;
+    rig.native.calls.clear();
+    rig.friends = R"({"incoming":[{"id":1},{"id":2},{"id":3},{"id":4}]})";
+    awaitTask(rig.shell->_loadSocial());
+    rig.native.flush();
+    raised = rig.notices();
+    QCOMPARE(raised.size(), 4);
+    QCOMPARE(raised.first(), (Notice{QStringLiteral("Fenu"), QStringLiteral("4 demandes t'attendent dans Personnes.")}));
+    QCOMPARE(requestNotice(1).body, QStringLiteral("Une demande t'attend dans Personnes."));
+}
+
+void TestNotices::windowEvents()
+{
+    RecordingDesktop desktop;
+    setDesktopServices(&desktop);
+    Rig rig;
+    rig.status = R"({"enrolled":true,"download_dir":"/home/camille/Fenu"})";
+    rig.poll();
+
+    rig.native.send(QStringLiteral("tray"), QStringLiteral("downloads"));
+    rig.native.send(QStringLiteral("drop"), QVariantList{QStringLiteral("/tmp/a.txt")});  // no browser open
+    rig.native.send(QStringLiteral("hidden"), QVariant());
+    rig.native.send(QStringLiteral("hidden"), QVariant());
+    rig.native.send(QStringLiteral("tray"), QStringLiteral("somethingElse"));
+    rig.native.flush();
+
+    QCOMPARE(desktop.revealed, QStringList{QStringLiteral("/home/camille/Fenu")});
+    QCOMPARE(currentToast(rig.shell.get()), dropNowhereMessage());
+    QCOMPARE(rig.notices(), QList<Notice>{backgroundNotice()});
+    QVERIFY(AppPrefs::load(prefs().file()).backgroundHintShown);
+    setDesktopServices(nullptr);
+}
+
+void TestNotices::secondQuitDoesNothing()
+{
+    Rig rig;
+    rig.native.calls.clear();
+    rig.native.send(QStringLiteral("tray"), QStringLiteral("quit"));
+    rig.native.send(QStringLiteral("quitRequested"), QVariant());
+    rig.native.flush();
+    QTRY_COMPARE(rig.fake.count(QStringLiteral("/api/shutdown")), 1);
+    // The agent never answers: the window is asked to end once the 2 seconds are over.
+    QTRY_VERIFY_WITH_TIMEOUT(rig.native.methods().contains(QStringLiteral("exit")), 5000);
+    awaitTask(rig.shell->quit());
+    rig.native.flush();
+    QCOMPARE(rig.native.methods().count(QStringLiteral("exit")), 1);
+    QCOMPARE(rig.fake.count(QStringLiteral("/api/shutdown")), 1);
+    QCOMPARE(rig.fake.requestsTo(QStringLiteral("/api/shutdown")).first().body, QByteArray("{}"));
+}
+
+QTEST_MAIN(TestNotices)
+#include "tst_notices.moc"
