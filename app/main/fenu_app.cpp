@@ -2,6 +2,8 @@
 
 #include "main/shell.h"
 #include "theme/theme.h"
+#include "window/app_window.h"
+#include "window/title_bar.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -14,6 +16,16 @@ FenuApp::FenuApp(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_shell);
+    // The title bar lies over the top of the whole window, sidebar included.
+    _titleBar = new TitleBar(AppWindow::instance(), this);
+    _titleBar->raise();
+}
+
+void FenuApp::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _titleBar->setGeometry(0, 0, width(), _titleBar->height());
+    _titleBar->raise();
 }
 
 void prepareApplication(QApplication &application)
