@@ -1,0 +1,205 @@
+#include "pages/transfers_widgets.h"
+
+#include "icons/lu.h"
+#include "theme/theme.h"
+
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+struct BarStyle {
+    qreal segment = 0.3;   // share of the width taken by the sliding segment
+    int cycleMs = 1400;    // one pass of the segment
+};
+constexpr BarStyle kBar;
+
+struct IconStyle {
+    int side = 38;
+    int radius = 10;
+    int glyph = 20;
+    qreal tint = 0.12;
+};
+constexpr IconStyle kIcon;
+
+qint64 clockMs()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
+}
+
+void followTheme(QWidget *widget)
+{
+    QObject::connect(&Theme::instance(), &Theme::changed, widget, qOverload<>(&QWidget::update));
+}
+} // namespace
+
+TransferBar::TransferBar(int height, QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFixedHeight(height);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    followTheme(this);
+}
+
+void TransferBar::setValue(qreal value)
+{
+    if (qFuzzyCompare(value + 1, _value + 1))
+        return;
+    _value = value;
+    update();
+}
+
+void TransferBar::setMoving(bool moving)
+{
+    if (moving == _moving)
+        return;
+    _moving = moving;
+    update();
+}
+
+void TransferBar::setColor(FzToken color)
+{
+    if (color == _color)
+        return;
+    _color = color;
+    update();
+}
+
+void TransferBar::paintEvent(QPaintEvent *)
+{
+    const Fz &t = fz();
+    const QRectF track = rect();
+    const qreal radius = track.height() / 2;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(track, radius, radius);
+    p.fillPath(shape, t.line);
+    QRectF fill;
+    if (_moving) {
+        const qreal segment = track.width() * kBar.segment;
+        const qreal phase = qreal(clockMs() % kBar.cycleMs) / kBar.cycleMs;
+        fill = QRectF(-segment + phase * (track.width() + segment), 0, segment, track.height());
+    } else if (_value > 0) {
+        fill = QRectF(0, 0, track.width() * _value, track.height());
+    }
+    if (fill.isEmpty())
+        return;
+    p.setClipPath(shape);
+    QPainterPath part;
+    part.addRoundedRect(fill, radius, radius);
+    p.fillPath(part, t.*_color);
+}
+
+TransferIcon::TransferIcon(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFixedSize(kIcon.side, kIcon.side);
+    followTheme(this);
+}
+
+void TransferIcon::set(const QString &icon, FzToken color)
+{
+    if (icon == _icon && color == _color)
+        return;
+    _icon = icon;
+    _color = color;
+    update();
+}
+
+void TransferIcon::paintEvent(QPaintEvent *)
+{
+    const QColor colour = fz().*_color;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(withAlpha(colour, kIcon.tint));
+    p.drawRoundedRect(rect(), kIcon.radius, kIcon.radius);
+    const int offset = (kIcon.side - kIcon.glyph) / 2;
+    p.drawPixmap(offset, offset, luPixmap(_icon, kIcon.glyph, colour, devicePixelRatioF()));
+}
+
+WrappedText::WrappedText(const QFont &font, int lines, QWidget *parent) : QWidget(parent), _font(font), _lines(lines)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    followTheme(this);
+}
+
+void WrappedText::setText(const QString &text)
+{
+    if (text == _text)
+        return;
+    _text = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+void WrappedText::setColor(FzToken color)
+{
+    if (color == _color)
+        return;
+    _color = color;
+    update();
+}
+
+int WrappedText::heightForWidth(int width) const
+{
+    const QFontMetrics fm(_font);
+    const int needed = fm.boundingRect(QRect(0, 0, qMax(1, width), 100000), Qt::TextWordWrap, _text).height();
+    return qBound(fm.height(), needed, fm.lineSpacing() * (_lines - 1) + fm.height());
+}
+
+QSize WrappedText::sizeHint() const
+{
+    const QFontMetrics fm(_font);
+    return {fm.horizontalAdvance(_text) + 1, fm.height()};
+}
+
+QSize WrappedText::minimumSizeHint() const { return {0, QFontMetrics(_font).height()}; }
+
+void WrappedText::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setFont(_font);
+    p.setPen(fz().*_color);
+    p.setClipRect(rect());
+    p.drawText(QRect(0, 0, width(), 100000), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, _text);
+}
+
+Divider::Divider(QWidget *parent) : QWidget(parent)
+{
+    setFixedHeight(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    followTheme(this);
+}
+
+void Divider::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), fz().line);
+}
+
+CappedScroll::CappedScroll(int maxHeight, QWidget *parent) : QScrollArea(parent), _maxHeight(maxHeight)
+{
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setMaximumHeight(maxHeight);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+}
+
+QSize CappedScroll::sizeHint() const
+{
+    const int content = widget() ? widget()->sizeHint().height() : 0;
+    return {QScrollArea::sizeHint().width(), qMin(content, _maxHeight)};
+}
+
+QSize CappedScroll::minimumSizeHint() const { return {0, sizeHint().height()}; }

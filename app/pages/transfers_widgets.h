@@ -1,0 +1,94 @@
+#pragma once
+
+#include "theme/color_ref.h"
+
+#include <QFont>
+#include <QScrollArea>
+#include <QWidget>
+
+// A rounded progress bar on `line`: either a value or, while a transfer has not started
+// to carry data, a segment that slides. The slide reads one shared clock, so the page can
+// drive every moving bar with a single timer and only repaint the visible ones.
+class TransferBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit TransferBar(int height, QWidget *parent = nullptr);
+    void setValue(qreal value);
+    void setMoving(bool moving);
+    void setColor(FzToken color);
+    qreal value() const { return _value; }
+    bool isMoving() const { return _moving; }
+    FzToken color() const { return _color; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    qreal _value = 0;
+    bool _moving = false;
+    FzToken _color = &Fz::accent;
+};
+
+// The 38-unit square that tells a download (accent) from a send (ok), and a folder from a file.
+class TransferIcon : public QWidget {
+    Q_OBJECT
+public:
+    explicit TransferIcon(QWidget *parent = nullptr);
+    void set(const QString &icon, FzToken color);
+    QString icon() const { return _icon; }
+    FzToken color() const { return _color; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString _icon;
+    FzToken _color = &Fz::accent;
+};
+
+// Text in a token colour, wrapped on at most `lines` lines.
+class WrappedText : public QWidget {
+    Q_OBJECT
+public:
+    WrappedText(const QFont &font, int lines, QWidget *parent = nullptr);
+    void setText(const QString &text);
+    void setColor(FzToken color);
+    QString text() const { return _text; }
+    FzToken color() const { return _color; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QFont _font;
+    int _lines;
+    QString _text;
+    FzToken _color = &Fz::muted;
+};
+
+// A 1-pixel rule in `line`.
+class Divider : public QWidget {
+    Q_OBJECT
+public:
+    explicit Divider(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// A transparent vertical scroller as tall as its content, up to a limit.
+class CappedScroll : public QScrollArea {
+    Q_OBJECT
+public:
+    CappedScroll(int maxHeight, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+private:
+    int _maxHeight;
+};
