@@ -45,6 +45,12 @@ QFont pathFont(bool struck)
     font.setStrikeOut(struck);
     return font;
 }
+// The widget's own font carries the strike too, so it can be read back.
+void setTextFontOf(ElidedText *text, const QFont &font)
+{
+    text->setFont(font);
+    text->setTextFont(font);
+}
 } // namespace
 
 namespace transfers {
@@ -89,7 +95,7 @@ void TransferFileLine::setFile(const QJsonObject &file)
     const bool missing = transfers::isMissing(file);
     _path->setText(json::toString(file.value(QLatin1String("remote_path"))));
     if (_path->font().strikeOut() != missing)
-        _path->setTextFont(pathFont(missing));
+        setTextFontOf(_path, pathFont(missing));
     _path->setColor(missing ? &Fz::muted : &Fz::ink);
     _bar->setValue(transfers::progress(file));
     _bar->setColor(transfers::fileBarColor(file));
@@ -195,7 +201,7 @@ void TransferCard::setTransfer(const QJsonObject &transfer)
     const QString name = json::toString(_t.value(QLatin1String("name")));
     _name->setText(name);
     if (_name->font().strikeOut() != missing)
-        _name->setTextFont(nameFont(missing));
+        setTextFontOf(_name, nameFont(missing));
     _name->setColor(missing ? &Fz::muted : &Fz::ink);
     _badge->setVisible(transfers::isVerified(_t) && !missing);
     _size->setText(humanSize(double(transfers::size(_t))));
