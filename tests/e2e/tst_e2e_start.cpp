@@ -1,0 +1,70 @@
+// The client with no agent running finds the development agent beside the program,
+// starts it, and reaches the joining screen (fresh home) or the pages (enrolled home).
+#include "api/agent.h"
+#include "await_task.h"
+#include "main/shell.h"
+#include "main/sidebar.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+class TestE2eStart : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { _home = std::make_unique<QTemporaryDir>(); }
+    void cleanup();
+    void reachesTheView_data();
+    void reachesTheView();
+
+private:
+    std::unique_ptr<QTemporaryDir> _home;
+};
+
+void TestE2eStart::cleanup()
+{
+    // Whatever happened, the agent started for this test stops with it.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(_home->filePath(QStringLiteral("api.token"))), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(awaitTask(agent().post(QStringLiteral("/api/shutdown")), 5000).value.has_value(), 10000);
+}
+
+void TestE2eStart::reachesTheView_data()
+{
+    QTest::addColumn<bool>("seeded");
+    QTest::addColumn<QString>("view");
+    QTest::newRow("fresh home shows the joining screen") << false << "joining";
+    QTest::newRow("enrolled demo home shows the pages") << true << "pages";
+}
+
+void TestE2eStart::reachesTheView()
+{
+    QFETCH(bool, seeded);
+    QFETCH(QString, view);
+
+    const QString bin = QStringLiteral(FENU_BIN_DIR);
+    qputenv("FENU_HOME", _home->path().toUtf8());
+    // A port of its own, so a developer's running agent is never disturbed.
+    qputenv("FENU_PORT", "0");
+    if (seeded) {
+        QProcess seed;
+        seed.start(bin + QStringLiteral("/fenu"), {QStringLiteral("seed"), QStringLiteral("--demo")});
+        QVERIFY(seed.waitForFinished(60000));
+        QCOMPARE(seed.exitCode(), 0);
+    }
+    agent().setHome(_home->path());
+    agent().setProgramDir(bin);
+
+    Shell shell;
+    QTRY_COMPARE_WITH_TIMEOUT(shell.currentView()->objectName(), view, 30000);
+    QVERIFY(QFile::exists(_home->filePath(QStringLiteral("api.token"))));
+    if (seeded) {
+        QVERIFY(shell.sidebar()->networkShown());
+        QVERIFY(!shell.sidebar()->networkText().isEmpty());
+    }
+}
+
+QTEST_MAIN(TestE2eStart)
+#include "tst_e2e_start.moc"
