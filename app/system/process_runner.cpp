@@ -80,7 +80,9 @@ ProcessRunner *g_runner = nullptr;
 ProcessRunner &processRunner()
 {
     static SystemProcessRunner system;
-    return g_runner ? *g_runner : system;
+    if (g_runner)
+        return *g_runner;
+    return system;
 }
 
 void setProcessRunner(ProcessRunner *runner) { g_runner = runner; }
