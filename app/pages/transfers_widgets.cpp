@@ -125,9 +125,8 @@ void TransferIcon::paintEvent(QPaintEvent *)
 WrappedText::WrappedText(const QFont &font, int lines, QWidget *parent) : QWidget(parent), _font(font), _lines(lines)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(QFontMetrics(_font).height());
     followTheme(this);
 }
 
@@ -137,7 +136,7 @@ void WrappedText::setText(const QString &text)
         return;
     _text = text;
     setAccessibleName(text);
-    updateGeometry();
+    _fit();
     update();
 }
 
@@ -149,20 +148,24 @@ void WrappedText::setColor(FzToken color)
     update();
 }
 
-int WrappedText::heightForWidth(int width) const
+void WrappedText::_fit()
 {
     const QFontMetrics fm(_font);
-    const int needed = fm.boundingRect(QRect(0, 0, qMax(1, width), 100000), Qt::TextWordWrap, _text).height();
-    return qBound(fm.height(), needed, fm.lineSpacing() * (_lines - 1) + fm.height());
+    const int needed = fm.boundingRect(QRect(0, 0, qMax(1, width()), 100000), Qt::TextWordWrap, _text).height();
+    const int height = qBound(fm.height(), needed, fm.lineSpacing() * (_lines - 1) + fm.height());
+    if (height != this->height() || height != minimumHeight())
+        setFixedHeight(height);
 }
 
-QSize WrappedText::sizeHint() const
+void WrappedText::resizeEvent(QResizeEvent *)
 {
-    const QFontMetrics fm(_font);
-    return {fm.horizontalAdvance(_text) + 1, fm.height()};
+    _fit();
 }
 
-QSize WrappedText::minimumSizeHint() const { return {0, QFontMetrics(_font).height()}; }
+// The width follows the card, never the text, so a new text does not move the layouts.
+QSize WrappedText::sizeHint() const { return {0, minimumHeight()}; }
+
+QSize WrappedText::minimumSizeHint() const { return {0, minimumHeight()}; }
 
 void WrappedText::paintEvent(QPaintEvent *)
 {

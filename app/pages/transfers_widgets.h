@@ -46,7 +46,8 @@ private:
     FzToken _color = &Fz::accent;
 };
 
-// Text in a token colour, wrapped on at most `lines` lines.
+// Text in a token colour, wrapped on at most `lines` lines. Its height follows its width
+// without height-for-width, so a new text only touches the layouts when the line count changes.
 class WrappedText : public QWidget {
     Q_OBJECT
 public:
@@ -56,15 +57,16 @@ public:
     QString text() const { return _text; }
     FzToken color() const { return _color; }
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void _fit();
+
     QFont _font;
     int _lines;
     QString _text;
