@@ -7,6 +7,7 @@
 #include "theme/buttons.h"
 #include "theme/elided_text.h"
 #include "theme/format.h"
+#include "theme/style.h"
 #include "theme/text_styles.h"
 
 #include <QHBoxLayout>
@@ -22,6 +23,7 @@ struct CardStyle {
     int bodyGap = 5;
     int nameGap = 6;
     int bar = 6;
+    int buttonGap = 2;
     int badge = 15;
     int chevron = 20;
     int filesMax = 320;
@@ -168,8 +170,13 @@ TransferCard::TransferCard(std::function<void()> reload, QWidget *parent)
     body->addWidget(_bar);
     body->addWidget(_state);
     top->addLayout(body, 1);
-    _buttons->setSpacing(2);
-    top->addLayout(_buttons);
+    // Room for two buttons whatever the state, so the bars of the cards line up.
+    auto *buttonBox = new QWidget(this);
+    buttonBox->setMinimumWidth(2 * buttonMetrics.iconButton + kCard.buttonGap);
+    buttonBox->setLayout(_buttons);
+    _buttons->setContentsMargins(0, 0, 0, 0);
+    _buttons->setSpacing(kCard.buttonGap);
+    top->addWidget(buttonBox, 0, Qt::AlignVCenter);
     top->addWidget(_chevron, 0, Qt::AlignVCenter);
     contentLayout()->addLayout(top);
 
@@ -307,6 +314,7 @@ void TransferCard::_renderButtons()
         delete item->widget();
         delete item;
     }
+    _buttons->addStretch(1);
     for (transfers::Button button : wanted) {
         QToolButton *b = iconButton(transfers::icon(button), transfers::tooltip(button), this);
         connect(b, &QToolButton::clicked, this, [this, button] { _onButton(button); });

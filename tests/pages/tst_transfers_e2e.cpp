@@ -34,14 +34,14 @@ QString stateText(const TransferCard *card)
 QStringList tooltips(const TransferCard *card)
 {
     QStringList out;
-    for (const QToolButton *b : card->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
+    for (const QToolButton *b : card->findChildren<QToolButton *>())
         out << b->toolTip();
     return out;
 }
 
 QToolButton *button(const TransferCard *card, const QString &tooltip)
 {
-    for (QToolButton *b : card->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
+    for (QToolButton *b : card->findChildren<QToolButton *>())
         if (b->toolTip() == tooltip)
             return b;
     return nullptr;
