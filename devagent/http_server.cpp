@@ -68,6 +68,8 @@ HttpServer::HttpServer(Agent &agent, QByteArray token) : d(std::make_unique<Impl
 #endif
     });
     s.set_keep_alive_max_count(1000);
+    // Idle connections close soon, so a shutdown never waits on a client's kept connection.
+    s.set_keep_alive_timeout(1);
     s.set_pre_routing_handler([this](const httplib::Request &req, httplib::Response &res) {
         if (!sameSecret(req.get_header_value("Authorization"), "Bearer " + d->token)) {
             sendError(res, 401, QStringLiteral("Accès refusé : jeton de l'agent invalide."));

@@ -6,6 +6,7 @@
 #include "main/sidebar.h"
 
 #include <QProcess>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -28,7 +29,18 @@ void TestE2eStart::cleanup()
 {
     // Whatever happened, the agent started for this test stops with it.
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(_home->filePath(QStringLiteral("api.token"))), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(awaitTask(agent().post(QStringLiteral("/api/shutdown")), 5000).value.has_value(), 10000);
+    const auto stopped = awaitTask(agent().post(QStringLiteral("/api/shutdown")), 5000);
+    QVERIFY2(stopped.value, qPrintable(stopped.error.value_or(QString())));
+    // The home is removed after this: wait until the agent has really gone.
+    QFile addr(_home->filePath(QStringLiteral("api.addr")));
+    QVERIFY(addr.open(QIODevice::ReadOnly));
+    const QList<QByteArray> hostPort = addr.readAll().trimmed().split(':');
+    const auto listening = [&hostPort] {
+        QTcpSocket probe;
+        probe.connectToHost(QString::fromLatin1(hostPort.value(0)), quint16(hostPort.value(1).toUInt()));
+        return probe.waitForConnected(300);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!listening(), 10000);
 }
 
 void TestE2eStart::reachesTheView_data()
