@@ -83,7 +83,7 @@ Kind expectKind(const QJsonValue &value, const char *what)
 
 QString agentHome()
 {
-    const QString fromEnvironment = qEnvironmentVariable("FENU_HOME");
+    QString fromEnvironment = qEnvironmentVariable("FENU_HOME");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
 #ifdef Q_OS_WIN

@@ -150,11 +150,9 @@ QCoro::Task<> Shell::refresh()
         if (!self)
             co_return;
         if (_state == AgentState::ready) {
-            if (!_meRecord) {
+            // Every poll until the record first arrives, then every fifth one.
+            if (!_meRecord || _pollCount++ % 5 == 0)
                 co_await _loadSocial();
-            } else if (_pollCount++ % 5 == 0) {
-                co_await _loadSocial();
-            }
         }
     } catch (const std::exception &) {
         failed = true;
