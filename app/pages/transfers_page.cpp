@@ -61,13 +61,8 @@ TransfersPage::TransfersPage(Options options, QWidget *parent)
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->viewport()->setAutoFillBackground(false);
-    auto *listWidget = new QWidget;
-    listWidget->setAutoFillBackground(false);
-    _list = new QVBoxLayout(listWidget);
-    _list->setContentsMargins(0, 0, 0, 0);
-    _list->setSpacing(kPage.cardGap);
-    _list->addStretch(1);
-    _scroll->setWidget(listWidget);
+    _column = new CardColumn(kPage.cardGap, _scroll);
+    _scroll->setWidget(_column);
     _scroll->hide();
     column->addWidget(_scroll, 1);
 
@@ -148,18 +143,18 @@ void TransfersPage::_render()
         finished = finished || transfers::isFinished(transfers::state(t));
         TransferCard *card = _cards.take(id);
         if (!card)
-            card = new TransferCard(reload, _scroll->widget());
+            card = new TransferCard(reload, _column);
         card->setTransfer(t);
         kept.insert(id, card);
         order.append(card);
     }
-    for (TransferCard *gone : std::as_const(_cards)) {
-        _list->removeWidget(gone);
-        _order.removeOne(gone);
+    for (TransferCard *gone : std::as_const(_cards))
         delete gone;
-    }
     _cards = kept;
-    _placeCards(order);
+    if (order != _order) {
+        _order = order;
+        _column->setCards({_order.begin(), _order.end()});
+    }
     for (TransferCard *card : std::as_const(order))
         card->setTick(_tick);
 
@@ -167,21 +162,6 @@ void TransfersPage::_render()
     _empty->setVisible(order.isEmpty());
     _scroll->setVisible(!order.isEmpty());
     _syncMotion();
-}
-
-void TransfersPage::_placeCards(const QList<TransferCard *> &order)
-{
-    // Usually nothing moves; otherwise only the cards out of place are moved.
-    for (qsizetype i = 0; i < order.size(); ++i) {
-        TransferCard *card = order.at(i);
-        if (i < _order.size() && _order.at(i) == card)
-            continue;
-        if (_order.removeOne(card))
-            _list->removeWidget(card);
-        _list->insertWidget(int(i), card);
-        _order.insert(i, card);
-        card->show();
-    }
 }
 
 void TransfersPage::_syncMotion()

@@ -13,6 +13,7 @@ class QPushButton;
 class QScrollArea;
 class QTimer;
 class QVBoxLayout;
+class CardColumn;
 class TransferCard;
 
 // "Transferts": the agent's queue of downloads and sends, polled while the page is shown.
@@ -46,7 +47,6 @@ protected:
 private:
     void _sync();
     void _render();
-    void _placeCards(const QList<TransferCard *> &order);
     void _syncMotion();
     void _animateVisibleBars();
     QCoro::Task<> _clear();
@@ -64,5 +64,5 @@ private:
     QPushButton *_clearButton;
     QWidget *_empty;
     QScrollArea *_scroll;
-    QVBoxLayout *_list;
+    CardColumn *_column;
 };

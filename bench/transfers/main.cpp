@@ -22,7 +22,7 @@ constexpr int kBuilds = 5;
 
 const char *const kStates[] = {"running", "queued", "paused", "done", "failed", "waiting", "verifying", "cancelled"};
 
-QJsonObject transfer(int i, int step)
+QJsonObject transfer(int i, int step, bool newState)
 {
     const bool folder = i % 11 == 0;
     const qint64 size = 1'000'000 + qint64(i) * 7919;
@@ -33,7 +33,7 @@ QJsonObject transfer(int i, int step)
                        {"size", double(size)},
                        {"done", double((size / 200) * ((i + step) % 200))},
                        {"rate", double(i % 4 == 0 ? 0 : 524288 + i)},
-                       {"state", kStates[i % 8]},
+                       {"state", kStates[(i + (newState ? step : 0)) % 8]},
                        {"files", folder ? 12 : 1},
                        {"files_done", folder ? (i + step) % 12 : 0},
                        {"device_name", "NAS de Hugo"},
@@ -44,13 +44,14 @@ QJsonObject transfer(int i, int step)
                        {"missing", false}};
 }
 
-// The queue as the agent would send it at poll `poll`: 20 transfers spread over the list moved.
-QByteArray answer(int poll)
+// The queue as the agent would send it at poll `poll`: 20 transfers spread over the list moved,
+// and with `newStates` they also went to another state (new buttons, new colours).
+QByteArray answer(int poll, bool newStates)
 {
     QJsonArray list;
     for (int i = 0; i < kTransfers; ++i) {
         const bool moved = poll > 0 && i % (kTransfers / kChanged) == poll % (kTransfers / kChanged);
-        list.append(transfer(i, moved ? poll : 0));
+        list.append(transfer(i, moved ? poll : 0, moved && newStates));
     }
     return QJsonDocument(list).toJson(QJsonDocument::Compact);
 }
@@ -81,11 +82,13 @@ int main(int argc, char **argv)
     buildTheme(app);
     QTextStream out(stdout);
 
-    std::vector<QByteArray> answers;
-    for (int poll = 0; poll <= kPolls; ++poll)
-        answers.push_back(answer(poll));
+    std::vector<QByteArray> answers, stateAnswers;
+    for (int poll = 0; poll <= kPolls; ++poll) {
+        answers.push_back(answer(poll, false));
+        stateAnswers.push_back(answer(poll, true));
+    }
 
-    std::vector<double> build, decode, poll;
+    std::vector<double> build, decode, poll, statePoll;
     for (int round = 0; round < kBuilds; ++round) {
         QElapsedTimer timer;
         timer.start();
@@ -112,13 +115,23 @@ int main(int argc, char **argv)
         settle(page);
         poll.push_back(timer.nsecsElapsed() / 1e6);
     }
+    for (int i = 1; i <= kPolls; ++i) {
+        const QJsonArray list = QJsonDocument::fromJson(stateAnswers[i]).array();
+        QElapsedTimer timer;
+        timer.start();
+        page.showTransfers(list);
+        settle(page);
+        statePoll.push_back(timer.nsecsElapsed() / 1e6);
+    }
 
-    const Figures b = figures(build), d = figures(decode), p = figures(poll);
+    const Figures b = figures(build), d = figures(decode), p = figures(poll), s = figures(statePoll);
     out << "transfers: " << kTransfers << " in the queue, " << kChanged << " changed per poll\n";
     out << QStringLiteral("  build from scratch   min %1 ms  median %2 ms  (%3 rounds)\n")
                .arg(b.min, 0, 'f', 2).arg(b.median, 0, 'f', 2).arg(kBuilds);
     out << QStringLiteral("  one poll update      min %1 ms  median %2 ms  (%3 polls; goal under 8 ms)\n")
                .arg(p.min, 0, 'f', 2).arg(p.median, 0, 'f', 2).arg(kPolls);
+    out << QStringLiteral("  one poll, 20 new states min %1 ms  median %2 ms  (%3 polls)\n")
+               .arg(s.min, 0, 'f', 2).arg(s.median, 0, 'f', 2).arg(kPolls);
     out << QStringLiteral("  JSON decode of a poll min %1 ms  median %2 ms  (agent client, for reference)\n")
                .arg(d.min, 0, 'f', 2).arg(d.median, 0, 'f', 2);
     out << QStringLiteral("  poll / build         %1\n").arg(p.median / b.median, 0, 'f', 4);

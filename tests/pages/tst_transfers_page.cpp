@@ -112,6 +112,7 @@ private Q_SLOTS:
     void openFolderFollowsItsFilesAtEachTickAndStaysOpen();
     void failedFilesRequestShowsTheDividerAndNoLine();
     void fileLineRetries();
+    void openingAFolderMovesTheCardsBelow();
 };
 
 void TestTransfersPage::emptyStateUntilTransfersArrive()
@@ -454,6 +455,27 @@ void TestTransfersPage::fileLineRetries()
     QTRY_COMPARE(_fake->count("/api/transfers"), 2);
     QCOMPARE(_fake->count("/api/transfers/73/retry"), 1);
     QCOMPARE(_fake->count("/api/transfers/75/retry"), 1);
+}
+
+void TestTransfersPage::openingAFolderMovesTheCardsBelow()
+{
+    _fake->on("GET", "/api/transfers/7/files", FakeAgent::json(kFiles));
+    auto p = page();
+    QJsonArray queue = list(kFolder);
+    queue.append(QJsonObject{{"id", 8}, {"name", "f"}, {"state", "running"}});
+    p->showTransfers(queue);
+    TransferCard *folder = p->card(7), *below = p->card(8);
+    QTest::qWait(100);  // the state label fits its first width
+    QCOMPARE(below->y(), folder->geometry().bottom() + 1 + 10);
+    const int closed = folder->height();
+    folder->toggle();
+    QTRY_COMPARE(folder->findChildren<TransferFileLine *>().size(), 4);
+    QTRY_VERIFY(folder->height() > closed + 4 * 20);
+    QTRY_COMPARE(below->y(), folder->geometry().bottom() + 1 + 10);
+    QVERIFY(below->width() == folder->width() && below->width() > 0);
+    folder->toggle();
+    QTRY_COMPARE(folder->height(), closed);
+    QTRY_COMPARE(below->y(), folder->geometry().bottom() + 1 + 10);
 }
 
 QTEST_MAIN(TestTransfersPage)
