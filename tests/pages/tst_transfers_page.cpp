@@ -99,6 +99,7 @@ private Q_SLOTS:
     void emptyStateUntilTransfersArrive();
     void pollsOnlyWhileActive();
     void failedPollKeepsTheQueue();
+    void lateAnswerOfAnOlderPollIsDropped();
     void cardsFollowTheAgentOrderAndKeepTheirIdentity();
     void cardShowsItsTransfer_data();
     void cardShowsItsTransfer();
@@ -168,6 +169,25 @@ void TestTransfersPage::failedPollKeepsTheQueue()
     QTest::qWait(50);
     QCOMPARE(p->tick(), 1);
     QCOMPARE(ids(*p), QList<qint64>{1});
+}
+
+void TestTransfersPage::lateAnswerOfAnOlderPollIsDropped()
+{
+    int polls = 0;
+    _fake->setHandler([&](const FakeAgent::Request &) {
+        FakeAgent::Reply reply;
+        reply.body = ++polls == 1 ? R"([{"id":1,"state":"running"}])" : R"([{"id":2,"state":"paused"}])";
+        reply.delayMs = polls == 1 ? 300 : 0;
+        return reply;
+    });
+    auto p = page();
+    p->load();
+    QTRY_COMPARE(polls, 1);
+    p->load();
+    QTRY_COMPARE(ids(*p), QList<qint64>{2});
+    QTest::qWait(450);
+    QCOMPARE(ids(*p), QList<qint64>{2});
+    QCOMPARE(p->tick(), 1);
 }
 
 void TestTransfersPage::cardsFollowTheAgentOrderAndKeepTheirIdentity()
