@@ -134,8 +134,8 @@ TransferCard::TransferCard(std::function<void()> reload, QWidget *parent)
       _state(new WrappedText(nunito(12, 700), 2, this)),
       _buttons(new QHBoxLayout),
       _chevron(new Lu(QStringLiteral("chevron-down"), kCard.chevron, this)),
-      _divider(new Divider(this)),
-      _scroll(new CappedScroll(kCard.filesMax, this)),
+      _divider(nullptr),
+      _scroll(nullptr),
       _fileLayout(nullptr)
 {
     _name->setObjectName(QStringLiteral("name"));
@@ -144,14 +144,10 @@ TransferCard::TransferCard(std::function<void()> reload, QWidget *parent)
     _state->setObjectName(QStringLiteral("state"));
     _badge->setObjectName(QStringLiteral("verified"));
     _chevron->setObjectName(QStringLiteral("chevron"));
-    _divider->setObjectName(QStringLiteral("divider"));
-    _scroll->setObjectName(QStringLiteral("files"));
     _badge->setColor(&Fz::ok);
     _badge->hide();
     _chevron->setColor(&Fz::muted);
     _chevron->hide();
-    _divider->hide();
-    _scroll->hide();
 
     auto *top = new QHBoxLayout;
     top->setSpacing(kCard.gap);
@@ -179,7 +175,15 @@ TransferCard::TransferCard(std::function<void()> reload, QWidget *parent)
     top->addWidget(buttonBox, 0, Qt::AlignVCenter);
     top->addWidget(_chevron, 0, Qt::AlignVCenter);
     contentLayout()->addLayout(top);
+}
 
+// Most cards never open, so the file area is built on the first opening only.
+void TransferCard::_buildFileArea()
+{
+    _divider = new Divider(this);
+    _divider->setObjectName(QStringLiteral("divider"));
+    _scroll = new CappedScroll(kCard.filesMax, this);
+    _scroll->setObjectName(QStringLiteral("files"));
     auto *files = new QWidget;
     files->setAutoFillBackground(false);
     _fileLayout = new QVBoxLayout(files);
@@ -255,6 +259,8 @@ void TransferCard::toggle()
         return;
     _expanded = !_expanded;
     _chevron->setName(_expanded ? QStringLiteral("chevron-up") : QStringLiteral("chevron-down"));
+    if (!_scroll)
+        _buildFileArea();
     _divider->setVisible(_expanded);
     _scroll->setVisible(_expanded);
     if (_expanded)
@@ -292,6 +298,8 @@ QCoro::Task<> TransferCard::loadFiles()
 
 void TransferCard::_renderFiles()
 {
+    if (!_scroll)
+        _buildFileArea();
     while (_lines.size() > _files.size())
         delete _lines.takeLast();
     while (_lines.size() < _files.size()) {

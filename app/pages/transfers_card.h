@@ -68,6 +68,7 @@ public:
     QCoro::Task<> loadFiles();
 
 private:
+    void _buildFileArea();
     void _renderButtons();
     void _renderFiles();
     void _onButton(transfers::Button button);

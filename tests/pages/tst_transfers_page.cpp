@@ -381,7 +381,8 @@ void TestTransfersPage::folderOpensOntoItsFilesSortedByRank()
     p->showTransfers(list(kFolder));
     TransferCard *card = p->card(7);
     QVERIFY(card->hasTapAction());
-    QVERIFY(!card->findChild<QWidget *>("divider")->isVisible());
+    const QWidget *divider = card->findChild<QWidget *>("divider");
+    QVERIFY(!divider || !divider->isVisible());
     QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(200, 20));
     QVERIFY(card->expanded());
     QCOMPARE(card->findChild<Lu *>("chevron")->name(), QStringLiteral("chevron-up"));
