@@ -114,6 +114,7 @@ private Q_SLOTS:
     void failedFilesRequestShowsTheDividerAndNoLine();
     void fileLineRetries();
     void openingAFolderMovesTheCardsBelow();
+    void waitingBarsSlideOnlyWhileActive();
 };
 
 void TestTransfersPage::emptyStateUntilTransfersArrive()
@@ -497,6 +498,39 @@ void TestTransfersPage::openingAFolderMovesTheCardsBelow()
     folder->toggle();
     QTRY_COMPARE(folder->height(), closed);
     QTRY_COMPARE(below->y(), folder->geometry().bottom() + 1 + 10);
+}
+
+namespace {
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+} // namespace
+
+void TestTransfersPage::waitingBarsSlideOnlyWhileActive()
+{
+    _fake->onJson("GET", "/api/transfers", R"([{"id":1,"state":"queued"},{"id":2,"state":"running","size":10,"done":5}])");
+    auto p = page();
+    p->setActive(true);
+    QTRY_COMPARE(p->cards().size(), 2);
+    PaintCounter queued, running;
+    p->card(1)->bar()->installEventFilter(&queued);
+    p->card(2)->bar()->installEventFilter(&running);
+    QTest::qWait(100);  // first drawing of the new cards
+    queued.paints = running.paints = 0;
+    QTest::qWait(300);
+    QVERIFY(queued.paints >= 3);
+    QCOMPARE(running.paints, 0);  // a bar with a value is only drawn again when it changes
+
+    p->setActive(false);
+    QTest::qWait(50);
+    const int stopped = queued.paints;
+    QTest::qWait(200);
+    QCOMPARE(queued.paints, stopped);
 }
 
 QTEST_MAIN(TestTransfersPage)
