@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 struct PageStyle {
     QMargins margins{28, 20, 28, 20};
@@ -127,6 +129,7 @@ QCoro::Task<> TransfersPage::_clear()
 void TransfersPage::_render()
 {
     bool finished = false;
+    bool created = false;
     QHash<qint64, TransferCard *> kept;
     QList<TransferCard *> order;
     order.reserve(_transfers.size());
@@ -142,19 +145,21 @@ void TransfersPage::_render()
             continue;  // one card per id
         finished = finished || transfers::isFinished(transfers::state(t));
         TransferCard *card = _cards.take(id);
-        if (!card)
+        if (!card) {
             card = new TransferCard(reload, _column);
+            created = true;
+        }
         card->setTransfer(t);
         kept.insert(id, card);
         order.append(card);
     }
-    for (TransferCard *gone : std::as_const(_cards))
-        delete gone;
-    _cards = kept;
-    if (order != _order) {
+    // The column lets go of the cards that left before they are deleted; a new card may
+    // take the address of a deleted one, so a list compare alone cannot tell that it came.
+    if (created || !_cards.isEmpty() || order != _order) {
         _order = order;
         _column->setCards({_order.begin(), _order.end()});
     }
+    qDeleteAll(std::exchange(_cards, kept));
     for (TransferCard *card : std::as_const(order))
         card->setTick(_tick);
 

@@ -217,8 +217,6 @@ CardColumn::CardColumn(int gap, QScrollArea *area) : QWidget(nullptr), _gap(gap)
 
 void CardColumn::setCards(const QList<QWidget *> &cards)
 {
-    if (cards == _cards)
-        return;
     // New cards join the focus chain at its end; only a card that moved needs a new place in it.
     const QSet<QWidget *> old(_cards.begin(), _cards.end()), now(cards.begin(), cards.end());
     QList<QWidget *> kept;
