@@ -1,6 +1,7 @@
 // Draws the whole window on the transfers page against a running development agent, with a
 // verified, a running, a paused, a failed and an open folder transfer, and saves it as PNG.
-// Usage: FENU_HOME=<served demo home> FENU_APPEARANCE=light|dark transfers_shots <file.png>
+// Usage: FENU_HOME=<served demo home> FENU_APPEARANCE=light|dark transfers_shots <file.png> [empty]
+// With "empty" the queue is left as it is and the page is drawn without waiting for cards.
 #include "api/agent.h"
 #include "main/fenu_app.h"
 #include "main/nav_item.h"
@@ -105,7 +106,9 @@ int main(int argc, char **argv)
         return 2;
     prepareApplication(application);
     AppWindow::instance().init(nullptr);
-    script();
+    const bool empty = argc > 2 && qstrcmp(argv[2], "empty") == 0;
+    if (!empty)
+        script();
 
     FenuApp root;
     root.resize(1200, 1040);
@@ -118,7 +121,7 @@ int main(int argc, char **argv)
     waitFor([&] { return entry->isEnabled(); }, 10000);
     entry->click();
     auto *page = qobject_cast<TransfersPage *>(shell->pageSlots()->slot(PageSlots::transfers));
-    if (!page || !waitFor([&] { return page->cards().size() >= 5; }, 10000))
+    if (!page || (!empty && !waitFor([&] { return page->cards().size() >= 5; }, 10000)))
         return 1;
     for (TransferCard *card : page->cards())
         if (card->folder() && !card->expanded())
