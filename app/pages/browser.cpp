@@ -95,11 +95,8 @@ Browser::Browser(const RemoteShare &share, Back back, ShowOwner showOwner, QWidg
     _list->onMenu = [this](int row, QPoint at) { _openEntryMenu(row, at); };
     _list->setGrid(view().grid);
 
-    for (QWidget *w : {static_cast<QWidget *>(_address->field()), static_cast<QWidget *>(_list)})
-        w->installEventFilter(this);
-    if (_searchField)
-        _searchField->installEventFilter(this);
-    // Mouse back and forward buttons count anywhere inside the browser.
+    // Keys reach onKey before the focused field or control inside the browser (dialogs and
+    // menus are windows of their own and keep theirs); mouse back and forward count anywhere.
     qApp->installEventFilter(this);
 
     QPointer self(this);

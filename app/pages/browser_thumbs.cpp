@@ -12,6 +12,11 @@
 namespace {
 constexpr qsizetype kCacheBytes = 96 * 1024 * 1024;
 constexpr qsizetype kQueueLimit = 200;
+
+QImage decode(QByteArray bytes)
+{
+    return QImage::fromData(bytes);
+}
 } // namespace
 
 ThumbCache &ThumbCache::instance()
@@ -62,26 +67,33 @@ void ThumbCache::_fetch(const QString &url)
     const auto headers = agent().authHeaders();
     for (auto it = headers.begin(); it != headers.end(); ++it)
         request.setRawHeader(it.key(), it.value());
-    QNetworkReply *reply = _net->get(request);
+    _receive(_net->get(request), url);
+}
+
+// Plain statements only in here: GCC 12 mishandles temporaries (conditional expressions,
+// lambdas) inside coroutines.
+QCoro::Task<> ThumbCache::_receive(QNetworkReply *reply, QString url)
+{
     QPointer self(this);
-    [](ThumbCache *cache, QPointer<ThumbCache> self, QNetworkReply *reply, QString url) -> QCoro::Task<> {
-        co_await reply;
-        const bool ok = reply->error() == QNetworkReply::NoError;
-        const QByteArray bytes = ok ? reply->readAll() : QByteArray();
-        reply->deleteLater();
-        QImage image;
-        if (ok)
-            image = co_await QtConcurrent::run([bytes] { return QImage::fromData(bytes); });
-        if (!self)
-            co_return;
-        --cache->_running;
-        cache->_pending.remove(url);
-        if (image.isNull()) {
-            cache->_failed.insert(url);
-        } else {
-            cache->_images.insert(url, new Thumb{image, cache->_clock.elapsed()}, qsizetype(image.sizeInBytes()));
-            Q_EMIT cache->ready(url);
-        }
-        cache->_pump();
-    }(this, self, reply, url);
+    co_await reply;
+    QByteArray bytes;
+    if (reply->error() == QNetworkReply::NoError)
+        bytes = reply->readAll();
+    reply->deleteLater();
+    QImage image;
+    if (!bytes.isEmpty()) {
+        QFuture<QImage> decoding = QtConcurrent::run(&decode, bytes);
+        image = co_await decoding;
+    }
+    if (!self)
+        co_return;
+    --_running;
+    _pending.remove(url);
+    if (image.isNull()) {
+        _failed.insert(url);
+    } else {
+        _images.insert(url, new Thumb{image, _clock.elapsed()}, qsizetype(image.sizeInBytes()));
+        Q_EMIT ready(url);
+    }
+    _pump();
 }

@@ -7,8 +7,10 @@
 #include <QObject>
 #include <QSet>
 #include <QStringList>
+#include <qcoro/qcorotask.h>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 // Thumbnails of remote pictures: fetched with the agent's bearer header, decoded off the UI
 // thread, kept in a bounded cache shared by every browser. Only what a view paints is asked for.
@@ -37,6 +39,7 @@ Q_SIGNALS:
 private:
     void _pump();
     void _fetch(const QString &url);
+    QCoro::Task<> _receive(QNetworkReply *reply, QString url);
 
     QNetworkAccessManager *_net;
     QCache<QString, Thumb> _images;
