@@ -6,12 +6,14 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QStringMatcher>
 #include <algorithm>
+#include <string_view>
 
 FolderEntries parseEntries(const QJsonArray &array)
 {
-    static const QString kName = QStringLiteral("name"), kDir = QStringLiteral("dir"), kSize = QStringLiteral("size"),
-                         kModified = QStringLiteral("modified");
+    // Latin-1 keys are compared with the stored keys without converting them.
+    const QLatin1StringView kName("name"), kDir("dir"), kSize("size"), kModified("modified");
     FolderEntries entries;
     entries.reserve(size_t(array.size()));
     for (const QJsonValue &value : array) {
@@ -83,12 +85,30 @@ std::vector<int> sortedOrder(const FolderEntries &entries, const QString &sort, 
             return descending ? less(e[b], e[a]) : less(e[a], e[b]);
         });
     };
-    if (sort == QLatin1String("size"))
+    if (sort == QLatin1String("size")) {
         sortBy([](const FolderEntry &a, const FolderEntry &b) { return a.size < b.size; });
-    else if (sort == QLatin1String("date"))
+    } else if (sort == QLatin1String("date")) {
         sortBy([](const FolderEntry &a, const FolderEntry &b) { return a.modified.value_or(0) < b.modified.value_or(0); });
-    else
-        sortBy([](const FolderEntry &a, const FolderEntry &b) { return a.lower < b.lower; });
+    } else {
+        // Names: the keys side by side in one array, so comparing does not chase each entry.
+        struct Key {
+            std::u16string_view name;
+            int index;
+            bool dir;
+        };
+        std::vector<Key> keys;
+        keys.reserve(entries.size());
+        for (size_t i = 0; i < entries.size(); ++i)
+            keys.push_back({std::u16string_view(reinterpret_cast<const char16_t *>(e[i].lower.utf16()), size_t(e[i].lower.size())),
+                            int(i), e[i].dir});
+        std::sort(keys.begin(), keys.end(), [descending](const Key &a, const Key &b) {
+            if (a.dir != b.dir)
+                return a.dir;
+            return descending ? b.name < a.name : a.name < b.name;
+        });
+        for (size_t i = 0; i < keys.size(); ++i)
+            order[i] = keys[i].index;
+    }
     return order;
 }
 
@@ -97,9 +117,10 @@ std::vector<int> filterOrder(const FolderEntries &entries, const std::vector<int
     const QString needle = search.trimmed().toLower();
     if (needle.isEmpty())
         return order;
+    const QStringMatcher matcher(needle);
     std::vector<int> out;
     for (int i : order)
-        if (entries[size_t(i)].lower.contains(needle))
+        if (matcher.indexIn(entries[size_t(i)].lower) >= 0)
             out.push_back(i);
     return out;
 }
