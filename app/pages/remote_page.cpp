@@ -34,6 +34,7 @@ struct RemotePageStyle {
     int tileWidth = 250;
     int tileHeight = 112;
     int tileGap = 10;
+    QMargins margins{28, 20, 28, 20};
 };
 constexpr RemotePageStyle kStyle;
 
@@ -90,7 +91,7 @@ RemotePage::RemotePage(QWidget *parent)
       _list(makeScroll(nullptr))
 {
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setContentsMargins(kStyle.margins);
     outer->addWidget(_pages);
 
     auto *listPage = new QWidget;

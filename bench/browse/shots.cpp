@@ -1,0 +1,95 @@
+// Pictures of the share list and the browser against a running agent, for looking at them:
+// browse_shots <folder> saves share-list-rows, share-list-tiles, browser-root and
+// browser-deep PNGs of the whole window (appearance from FENU_APPEARANCE).
+#include "main/fenu_app.h"
+#include "pages/browser.h"
+#include "pages/browser_list.h"
+#include "pages/remote_page.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTextStream>
+#include <QToolButton>
+
+namespace {
+bool waitFor(const std::function<bool()> &ready, int ms = 15000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!ready()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+void settle(int ms = 600)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    prepareApplication(application);
+    QTextStream err(stderr);
+    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    const QString suffix = qEnvironmentVariable("FENU_APPEARANCE", QStringLiteral("light"));
+    QDir().mkpath(dir);
+
+    FenuApp window;
+    window.resize(1280, 800);
+    window.show();
+    RemotePage *page = nullptr;
+    if (!waitFor([&] { return (page = window.findChild<RemotePage *>()) && !page->all().isEmpty(); })) {
+        err << "no shares came\n";
+        return 1;
+    }
+    const auto save = [&](const QString &name) {
+        settle();
+        window.grab().save(dir + QLatin1Char('/') + name + QLatin1Char('-') + suffix + QStringLiteral(".png"));
+    };
+    RemotePage::view().grid = false;
+    page->findChild<QToolButton *>(QStringLiteral("view"))->click();
+    page->findChild<QToolButton *>(QStringLiteral("view"))->click();
+    save(QStringLiteral("share-list-rows"));
+    page->findChild<QToolButton *>(QStringLiteral("view"))->click();
+    save(QStringLiteral("share-list-tiles"));
+    page->findChild<QToolButton *>(QStringLiteral("view"))->click();
+
+    RemoteShare chosen = page->all().first();
+    for (const RemoteShare &s : page->all())
+        if (s.rights == QLatin1String("read_write") && s.online)
+            chosen = s;
+    page->openShare(chosen);
+    Browser *browser = page->browser();
+    if (!waitFor([&] { return browser->listed(); })) {
+        err << "no listing came\n";
+        return 1;
+    }
+    save(QStringLiteral("browser-root"));
+
+    for (int depth = 0; depth < 3; ++depth) {
+        const QList<FolderEntry> shown = browser->shown();
+        auto it = std::find_if(shown.begin(), shown.end(), [](const FolderEntry &e) { return e.dir; });
+        if (it == shown.end())
+            break;
+        browser->go(browser->segments() + QStringList{it->name});
+        waitFor([&] { return browser->listed(); });
+    }
+    int picked = 0;
+    for (const FolderEntry &e : browser->shown())
+        if (!e.dir && picked < 2 && ++picked)
+            browser->toggle(e.name);
+    settle(1200);   // thumbnails
+    save(QStringLiteral("browser-deep"));
+    err << "saved in " << dir << " (depth " << browser->segments().join(QLatin1Char('/')) << ")\n";
+    return 0;
+}
