@@ -80,10 +80,16 @@ int main(int argc, char **argv)
     // The search field after a keystroke: the sorted order is kept, only the filter runs.
     const double keystroke = measure([&] { model.setOrder(filterOrder(model.entries(), sorted, QStringLiteral("vacances été 1"))); });
     const int shown = model.rowCount();
+    // Where the time goes, step by step.
+    const QJsonArray array = QJsonDocument::fromJson(bytes).array();
+    const double toEntries = measure([&] { FolderEntries e = parseEntries(array); Q_UNUSED(e); });
+    const FolderEntries parsed = parseEntries(array);
+    const double sorting = measure([&] { std::vector<int> o = sortedOrder(parsed, QStringLiteral("name"), false); Q_UNUSED(o); });
 
     out << "entries: " << kEntries << ", reply bytes: " << bytes.size() << "\n";
     out << "QJsonDocument::fromJson alone (median ms): " << parseOnly << "\n";
     out << "bytes to sorted, filtered visible rows (median ms): " << pipeline << "\n";
+    out << "  of which entries from the parsed array: " << toEntries << ", sorting by name: " << sorting << "\n";
     out << "ratio: " << pipeline / parseOnly << " (goal: at most 2)\n";
     out << "one search keystroke (median ms): " << keystroke << " over " << kEntries << " entries, " << shown
         << " shown (goal: under 20)\n";
