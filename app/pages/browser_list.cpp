@@ -380,6 +380,14 @@ void BrowserListView::keyPressEvent(QKeyEvent *event)
     QListView::keyPressEvent(event);
 }
 
+void BrowserListView::focusInEvent(QFocusEvent *event)
+{
+    // Reached with Tab: the keys act on an entry at once, the first one to begin with.
+    if (!currentIndex().isValid() && model()->rowCount() > 0)
+        setCurrentIndex(model()->index(0, 0));
+    QListView::focusInEvent(event);
+}
+
 bool BrowserListView::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
