@@ -1,6 +1,7 @@
 #include "pages/browser_list.h"
 
 #include "icons/lu.h"
+#include "pages/browser_accessible.h"
 #include "pages/browser_model.h"
 #include "pages/browser_thumbs.h"
 #include "theme/format.h"
@@ -262,6 +263,7 @@ void BrowserDelegate::_paintButton(QPainter *p, const QRect &box, const QString 
 BrowserListView::BrowserListView(BrowserModel *model, QWidget *parent)
     : QListView(parent), _delegate(new BrowserDelegate(model, this)), _fade(new QTimer(this))
 {
+    installBrowserAccessibility();
     setModel(model);
     setItemDelegate(_delegate);
     setUniformItemSizes(true);

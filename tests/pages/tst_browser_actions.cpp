@@ -5,6 +5,7 @@
 #include "pages/browser_list.h"
 #include "pages/browser_model.h"
 
+#include <QAccessible>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -92,6 +93,7 @@ private Q_SLOTS:
     void renameAndNewFolder();
     void deleteAsksFirst();
     void readRightsOfferNoChanges();
+    void paintedPartsAreAccessibleButtons();
 };
 
 void TestBrowserActions::tapSelectsOrOpens()
@@ -350,6 +352,32 @@ void TestBrowserActions::readRightsOfferNoChanges()
     QCOMPARE(menu->actions().size(), 1);
     QCOMPARE(menu->actions().first()->text(), QStringLiteral("Télécharger"));
     menu->close();
+}
+
+void TestBrowserActions::paintedPartsAreAccessibleButtons()
+{
+    Browser &b = open();
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(b.listView());
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->childCount(), 5);
+    QAccessibleInterface *entry = list->child(rowOf(b, "a.txt"));
+    QCOMPARE(entry->role(), QAccessible::ListItem);
+    QVERIFY(entry->text(QAccessible::Name).startsWith(QStringLiteral("a.txt, 1,0 Ko")));
+    QStringList names;
+    for (int i = 0; i < entry->childCount(); ++i)
+        names << entry->child(i)->text(QAccessible::Name);
+    QCOMPARE(names, (QStringList{"Télécharger", "Plus d'actions"}));
+    QCOMPARE(entry->child(0)->role(), QAccessible::Button);
+    entry->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(_f->fake.count(QStringLiteral("/api/download")), 1);
+    QCOMPARE(body(_f->fake.requestsTo(QStringLiteral("/api/download")).first()).value("path").toString(), QStringLiteral("a.txt"));
+
+    entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(b.selection(), QStringList{"a.txt"});   // a press is a tap: files get selected
+    QCOMPARE(entry->childCount(), 3);                 // the tick box shows now
+    QCOMPARE(entry->child(0)->role(), QAccessible::CheckBox);
+    QVERIFY(entry->child(0)->state().checked);
 }
 
 QTEST_MAIN(TestBrowserActions)
