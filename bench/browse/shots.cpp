@@ -66,8 +66,10 @@ int main(int argc, char **argv)
 
     RemoteShare chosen = page->all().first();
     for (const RemoteShare &s : page->all())
-        if (s.rights == QLatin1String("read_write") && s.online)
+        if (s.rights == QLatin1String("read_write") && s.online) {
             chosen = s;
+            break;
+        }
     page->openShare(chosen);
     Browser *browser = page->browser();
     if (!waitFor([&] { return browser->listed(); })) {
