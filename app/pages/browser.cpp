@@ -294,16 +294,18 @@ QCoro::Task<> Browser::load()
         FolderEntries fresh = parseEntries(list);
         _sorted = sortedOrder(fresh, view().sort, view().descending);
         std::vector<int> order = filterOrder(fresh, _sorted, _search);
-        QSet<QString> names;
-        for (const FolderEntry &e : fresh)
-            names.insert(e.name);
+        QStringList kept;
+        if (!_selection.isEmpty()) {
+            QSet<QString> names;
+            for (const FolderEntry &e : fresh)
+                names.insert(e.name);
+            for (const QString &name : std::as_const(_selection))
+                if (names.contains(name))
+                    kept.append(name);
+        }
         _model->setEntries(std::move(fresh), std::move(order));
         _listed = true;
         _error.reset();
-        QStringList kept;
-        for (const QString &name : std::as_const(_selection))
-            if (names.contains(name))
-                kept.append(name);
         _setSelection(kept);
     } catch (const std::exception &error) {
         if (!self || tag != _listTag)

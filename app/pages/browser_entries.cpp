@@ -8,7 +8,6 @@
 #include <QRegularExpression>
 #include <QStringMatcher>
 #include <algorithm>
-#include <string_view>
 
 FolderEntries parseEntries(const QJsonArray &array)
 {
@@ -92,15 +91,14 @@ std::vector<int> sortedOrder(const FolderEntries &entries, const QString &sort, 
     } else {
         // Names: the keys side by side in one array, so comparing does not chase each entry.
         struct Key {
-            std::u16string_view name;
+            QStringView name;
             int index;
             bool dir;
         };
         std::vector<Key> keys;
         keys.reserve(entries.size());
         for (size_t i = 0; i < entries.size(); ++i)
-            keys.push_back({std::u16string_view(reinterpret_cast<const char16_t *>(e[i].lower.utf16()), size_t(e[i].lower.size())),
-                            int(i), e[i].dir});
+            keys.push_back({QStringView(e[i].lower), int(i), e[i].dir});
         std::sort(keys.begin(), keys.end(), [descending](const Key &a, const Key &b) {
             if (a.dir != b.dir)
                 return a.dir;
