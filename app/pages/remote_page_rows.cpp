@@ -242,7 +242,12 @@ QSize TileLayout::minimumSize() const { return {0, 0}; }
 
 int TileLayout::columns(int width) const
 {
-    return std::max(1, (width + _gap + _maxWidth + _gap - 1) / (_maxWidth + _gap));
+    // Enough columns to keep tiles within the maximum, but never so many that a tile gets
+    // too narrow for its pill and status.
+    int cols = std::max(1, (width + _gap + _maxWidth + _gap - 1) / (_maxWidth + _gap));
+    while (cols > 1 && (width - _gap * (cols - 1)) / cols < _maxWidth * 5 / 6)
+        --cols;
+    return cols;
 }
 
 int TileLayout::heightForWidth(int width) const { return _arrange(QRect(0, 0, width, 0), false); }

@@ -56,7 +56,7 @@ QWidget *centredBox(QWidget *child);
 // A one-unit line in `line` between rows.
 QWidget *makeDivider(QWidget *parent = nullptr);
 
-// Items in a grid of equal tiles at most maxWidth wide, as many per line as fit.
+// Items in a grid of equal tiles at most maxWidth wide, filling the line.
 class TileLayout : public QLayout {
 public:
     TileLayout(int maxWidth, int tileHeight, int gap, QWidget *parent = nullptr);
