@@ -1,0 +1,287 @@
+#include "shell_window.h"
+
+#include "channel.h"
+#include "frame_math.h"
+#include "system/assets.h"
+#include "window_channel.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QIcon>
+#include <QMimeData>
+#include <QTimer>
+#include <QWindow>
+
+#ifdef Q_OS_WIN
+#include "win/win_frame.h"
+#endif
+
+namespace {
+
+Qt::Edges edgesOf(frame::Zone zone)
+{
+    switch (zone) {
+    case frame::Zone::Left: return Qt::LeftEdge;
+    case frame::Zone::Right: return Qt::RightEdge;
+    case frame::Zone::Top: return Qt::TopEdge;
+    case frame::Zone::Bottom: return Qt::BottomEdge;
+    case frame::Zone::TopLeft: return Qt::TopEdge | Qt::LeftEdge;
+    case frame::Zone::TopRight: return Qt::TopEdge | Qt::RightEdge;
+    case frame::Zone::BottomLeft: return Qt::BottomEdge | Qt::LeftEdge;
+    case frame::Zone::BottomRight: return Qt::BottomEdge | Qt::RightEdge;
+    case frame::Zone::Client: break;
+    }
+    return {};
+}
+
+Qt::CursorShape cursorFor(Qt::Edges edges)
+{
+    if (edges == (Qt::TopEdge | Qt::LeftEdge) || edges == (Qt::BottomEdge | Qt::RightEdge))
+        return Qt::SizeFDiagCursor;
+    if (edges == (Qt::TopEdge | Qt::RightEdge) || edges == (Qt::BottomEdge | Qt::LeftEdge))
+        return Qt::SizeBDiagCursor;
+    return edges & (Qt::LeftEdge | Qt::RightEdge) ? Qt::SizeHorCursor : Qt::SizeVerCursor;
+}
+
+// The dropped files and folders, full paths in the order given.
+QStringList droppedPaths(const QMimeData *data)
+{
+    QStringList paths;
+    if (!data)
+        return paths;
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile())
+            paths.append(QDir::toNativeSeparators(url.toLocalFile()));
+    }
+    return paths;
+}
+
+} // namespace
+
+ShellWindow::ShellWindow(bool startHidden, std::unique_ptr<TrayHost> trayHost)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
+      _channel(new channel::Pair(this)),
+      _trayHost(trayHost ? std::move(trayHost) : std::make_unique<SystemTrayHost>()),
+      _tray(*_trayHost),
+      _startHidden(startHidden)
+{
+    // Destroying the window is how the program ends.
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Fenu"));
+    setWindowIcon(QIcon(assetPath(QStringLiteral("logo.png"))));
+    setGeometry(10, 10, 1200, 780);
+
+    _channel->native()->setHandler(
+        [this](const QString &method, const QVariant &argument, const channel::Responder &responder) {
+            answerWindowCall(*this, method, argument, responder);
+        });
+    connect(_trayHost.get(), &TrayHost::openRequested, this, &ShellWindow::present);
+    connect(_trayHost.get(), &TrayHost::commandChosen, this,
+            [this](const QString &command) { sendEvent(QStringLiteral("tray"), command); });
+}
+
+ShellWindow::~ShellWindow()
+{
+    _tray.remove();
+    delete _channel;
+}
+
+bool ShellWindow::createNative()
+{
+    winId();
+    QWindow *window = windowHandle();
+    if (!window || !window->handle())
+        return false;
+    window->installEventFilter(this);
+#ifdef Q_OS_WIN
+    win::prepareFrame(reinterpret_cast<HWND>(winId()));
+#endif
+    return true;
+}
+
+void ShellWindow::setContent(QWidget *content)
+{
+    _content = content;
+    content->setParent(this);
+    // Sized now rather than at the first show, so the first frame is drawn at full size.
+    content->setGeometry(rect());
+    content->show();
+    content->setFocus();
+}
+
+void ShellWindow::showWhenReady()
+{
+    if (!_startHidden)
+        QTimer::singleShot(0, this, [this] { show(); });
+}
+
+channel::Endpoint *ShellWindow::applicationEnd() const
+{
+    return _channel ? _channel->application() : nullptr;
+}
+
+void ShellWindow::present()
+{
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+bool ShellWindow::toggleMaximize()
+{
+    if (isMaximized())
+        showNormal();
+    else
+        showMaximized();
+    return isMaximized();
+}
+
+void ShellWindow::startMove()
+{
+#ifdef Q_OS_WIN
+    win::runMoveLoop(reinterpret_cast<HWND>(winId()));
+#else
+    if (QWindow *window = windowHandle())
+        window->startSystemMove();
+#endif
+}
+
+void ShellWindow::exitProgram()
+{
+    _quitting = true;
+    _tray.remove();
+    close();
+}
+
+Qt::Edges ShellWindow::resizeEdgesAt(const QPoint &point) const
+{
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return {};
+    return edgesOf(frame::zoneAt(point.x(), point.y(), {0, 0, width(), height()}, kResizeBand));
+}
+
+void ShellWindow::sendEvent(const QString &method, const QVariant &argument)
+{
+    if (_channel)
+        _channel->native()->call(method, argument);
+}
+
+void ShellWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (_content)
+        _content->setGeometry(rect());
+}
+
+void ShellWindow::closeEvent(QCloseEvent *event)
+{
+    if (_quitting) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    if (_hideOnClose && _tray.active()) {
+        hide();
+        sendEvent(QStringLiteral("hidden"), true);
+    } else {
+        sendEvent(QStringLiteral("quitRequested"), true);
+    }
+}
+
+void ShellWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowMinimized)) {
+        const bool maximized = windowState() & Qt::WindowMaximized;
+        if (maximized != _lastMaximized) {
+            _lastMaximized = maximized;
+            sendEvent(QStringLiteral("maximized"), maximized);
+        }
+    }
+    QWidget::changeEvent(event);
+}
+
+bool ShellWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != windowHandle())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+#ifndef Q_OS_WIN
+    // Windows answers the edges through its hit test instead.
+    case QEvent::MouseButtonPress: {
+        const auto *press = static_cast<QMouseEvent *>(event);
+        return press->button() == Qt::LeftButton && _pressOnEdge(press->position().toPoint());
+    }
+    case QEvent::MouseMove: {
+        const auto *move = static_cast<QMouseEvent *>(event);
+        if (move->buttons() == Qt::NoButton)
+            _updateEdgeCursor(move->position().toPoint());
+        return false;
+    }
+#endif
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return _dragEvent(event);
+    default:
+        return false;
+    }
+}
+
+bool ShellWindow::_pressOnEdge(const QPoint &point)
+{
+    const Qt::Edges edges = resizeEdgesAt(point);
+    if (!edges)
+        return false;
+    // The band belongs to the frame: the content never sees a press there.
+    windowHandle()->startSystemResize(edges);
+    return true;
+}
+
+void ShellWindow::_updateEdgeCursor(const QPoint &point)
+{
+    const Qt::Edges edges = resizeEdgesAt(point);
+    if (edges) {
+        windowHandle()->setCursor(cursorFor(edges));
+        _edgeCursor = true;
+    } else if (_edgeCursor) {
+        _edgeCursor = false;
+        const QWidget *under = childAt(point);
+        windowHandle()->setCursor((under ? under : this)->cursor());
+    }
+}
+
+bool ShellWindow::_dragEvent(QEvent *event)
+{
+    auto *drop = static_cast<QDropEvent *>(event);
+    const QStringList paths = droppedPaths(drop->mimeData());
+    // Anything but files and folders is left to the content.
+    if (paths.isEmpty())
+        return false;
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
+    if (event->type() == QEvent::Drop) {
+        present();
+        sendEvent(QStringLiteral("drop"), paths);
+    }
+    return true;
+}
+
+bool ShellWindow::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
+{
+#ifdef Q_OS_WIN
+    const auto *msg = static_cast<const MSG *>(message);
+    if (_showMessage != 0 && msg->message == _showMessage) {
+        present();
+        *result = 0;
+        return true;
+    }
+    LRESULT handled = 0;
+    if (win::frameMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam, &handled)) {
+        *result = handled;
+        return true;
+    }
+#endif
+    return QWidget::nativeEvent(eventType, message, result);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+#include "tray.h"
+
+namespace channel {
+class Endpoint;
+class Pair;
+} // namespace channel
+
+// The program's one top-level window: frameless, with the application's root as its only
+// child, yet resized from its edges and closed like an ordinary window. It owns the window
+// channel and the tray icon and lets them go when it is destroyed.
+class ShellWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kResizeBand = 6;  // logical pixels
+
+    // The tray host defaults to the system's notification area.
+    explicit ShellWindow(bool startHidden, std::unique_ptr<TrayHost> trayHost = {});
+    ~ShellWindow() override;
+
+    // Creates the native window, titled "Fenu" at (10, 10), 1200 × 780, still invisible.
+    // False when the platform gives no window.
+    bool createNative();
+    // The application's root, covering the whole window.
+    void setContent(QWidget *content);
+    QWidget *content() const { return _content; }
+    // Shows the window once the event loop runs, unless started hidden.
+    void showWhenReady();
+
+    channel::Endpoint *applicationEnd() const;
+    Tray &tray() { return _tray; }
+    TrayHost &trayHost() const { return *_trayHost; }
+
+    // Restores a minimised window, shows a hidden one and brings it to the front.
+    void present();
+    bool startHidden() const { return _startHidden; }
+    bool quitting() const { return _quitting; }
+    bool hideOnClose() const { return _hideOnClose; }
+    void setHideOnClose(bool hide) { _hideOnClose = hide; }
+    // Maximised afterwards.
+    bool toggleMaximize();
+    void startMove();
+    // Sets quitting, removes the icon and destroys the window.
+    void exitProgram();
+
+    // The registered show message of the single-instance protocol (Windows).
+    void setShowMessage(unsigned message) { _showMessage = message; }
+
+    // The edges that a press at this point (window coordinates) resizes.
+    Qt::Edges resizeEdgesAt(const QPoint &point) const;
+
+    // An event for the application; nothing once the channel is gone.
+    void sendEvent(const QString &method, const QVariant &argument);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
+
+private:
+    bool _pressOnEdge(const QPoint &point);
+    void _updateEdgeCursor(const QPoint &point);
+    bool _dragEvent(QEvent *event);
+
+    QPointer<channel::Pair> _channel;
+    QWidget *_content = nullptr;
+    std::unique_ptr<TrayHost> _trayHost;
+    Tray _tray;
+    bool _lastMaximized = false;
+    bool _startHidden = false;
+    bool _hideOnClose = true;
+    bool _quitting = false;
+    bool _edgeCursor = false;
+    unsigned _showMessage = 0;
+};

@@ -1,0 +1,46 @@
+#include "start_up.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+DataLocation decideDataLocation(const QString &fenuHome, const QString &programDir)
+{
+    if (!fenuHome.isEmpty())
+        return {fenuHome, false};
+    const QString data = QDir::toNativeSeparators(programDir + QStringLiteral("/data"));
+    if (!programDir.isEmpty() && QFileInfo(data).isDir())
+        return {data, true};
+    return {};
+}
+
+void announceDataLocation(const DataLocation &location)
+{
+    if (!location.portable)
+        return;
+    qputenv("FENU_HOME", location.path.toUtf8());
+    qputenv("FENU_PORTABLE", "1");
+}
+
+quint64 fnv1a64(const QString &text)
+{
+    quint64 hash = 14695981039346656037ULL;
+    const auto mix = [&hash](quint8 byte) {
+        hash ^= byte;
+        hash *= 1099511628211ULL;
+    };
+    for (const QChar unit : text) {
+        mix(quint8(unit.unicode() & 0xff));
+        mix(quint8(unit.unicode() >> 8));
+    }
+    return hash;
+}
+
+QString instanceKey(const QString &location)
+{
+    return QStringLiteral("FenuApp-") + QString::number(fnv1a64(location));
+}
+
+bool startsHidden(const QStringList &arguments)
+{
+    return arguments.join(QLatin1Char(' ')).contains(QLatin1String("--hidden"));
+}

@@ -1,0 +1,88 @@
+#include "tray.h"
+
+#include "system/assets.h"
+
+#include <QIcon>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+QString cutUtf16(const QString &text, int units)
+{
+    if (text.size() <= units)
+        return text;
+    if (units > 0 && text.at(units - 1).isHighSurrogate())
+        --units;
+    return text.left(units);
+}
+
+void Tray::add()
+{
+    if (_active)
+        return;
+    if (_tooltip.isEmpty())
+        _tooltip = QStringLiteral("Fenu");
+    _active = _host.add(_tooltip);
+}
+
+void Tray::remove()
+{
+    if (!_active)
+        return;
+    _host.remove();
+    _active = false;
+}
+
+void Tray::setTooltip(const QString &text)
+{
+    _tooltip = cutUtf16(text, kTooltipUnits);
+    if (_active)
+        _host.setTooltip(_tooltip);
+}
+
+void Tray::notify(const QString &title, const QString &body)
+{
+    if (_active)
+        _host.showBalloon(cutUtf16(title, kTitleUnits), cutUtf16(body, kBodyUnits));
+}
+
+SystemTrayHost::SystemTrayHost(QObject *parent)
+    : TrayHost(parent), _menu(new QMenu), _icon(new QSystemTrayIcon(this))
+{
+    QAction *open = _menu->addAction(QStringLiteral("Ouvrir Fenu"), this, &TrayHost::openRequested);
+    _menu->setDefaultAction(open);
+    _menu->addAction(QStringLiteral("Ouvrir le dossier de réception"), this,
+                     [this] { Q_EMIT commandChosen(QStringLiteral("downloads")); });
+    _menu->addSeparator();
+    _menu->addAction(QStringLiteral("Quitter Fenu"), this, [this] { Q_EMIT commandChosen(QStringLiteral("quit")); });
+
+    _icon->setIcon(QIcon(assetPath(QStringLiteral("logo.png"))));
+    _icon->setContextMenu(_menu);
+    connect(_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            Q_EMIT openRequested();
+    });
+}
+
+SystemTrayHost::~SystemTrayHost()
+{
+    delete _icon;
+    delete _menu;
+}
+
+bool SystemTrayHost::add(const QString &tooltip)
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return false;
+    _icon->setToolTip(tooltip);
+    _icon->show();
+    return _icon->isVisible();
+}
+
+void SystemTrayHost::remove() { _icon->hide(); }
+
+void SystemTrayHost::setTooltip(const QString &tooltip) { _icon->setToolTip(tooltip); }
+
+void SystemTrayHost::showBalloon(const QString &title, const QString &body)
+{
+    _icon->showMessage(title, body, _icon->icon());
+}

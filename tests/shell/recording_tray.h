@@ -1,0 +1,39 @@
+#pragma once
+
+#include "tray.h"
+
+#include <QStringList>
+
+// A notification area that records what the shell asks of it; `accepts` decides whether
+// the system would take the icon.
+class RecordingTray final : public TrayHost
+{
+public:
+    struct Balloon {
+        QString title;
+        QString body;
+    };
+    bool accepts = true;
+    bool shown = false;
+    int adds = 0;
+    int removes = 0;
+    QStringList tooltips;  // as added or updated
+    QList<Balloon> balloons;
+
+    bool add(const QString &tooltip) override
+    {
+        ++adds;
+        if (!accepts)
+            return false;
+        shown = true;
+        tooltips.append(tooltip);
+        return true;
+    }
+    void remove() override
+    {
+        ++removes;
+        shown = false;
+    }
+    void setTooltip(const QString &tooltip) override { tooltips.append(tooltip); }
+    void showBalloon(const QString &title, const QString &body) override { balloons.append({title, body}); }
+};

@@ -1,0 +1,149 @@
+// Start-up rules of the shell: instance keys, data location, "--hidden", one instance per key.
+#include "single_instance.h"
+#include "start_up.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestStartUp : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void instanceKeys_data();
+    void instanceKeys();
+    void dataLocation_data();
+    void dataLocation();
+    void portableLocationReachesChildren();
+    void hiddenFlag_data();
+    void hiddenFlag();
+    void secondClaimAsksTheFirstToShow();
+    void otherKeysAndLaterClaims();
+};
+
+void TestStartUp::instanceKeys_data()
+{
+    // Reference values computed apart from this code, over the UTF-16LE bytes.
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("empty location") << QString() << "FenuApp-14695981039346656037";
+    QTest::newRow("one letter") << "a" << "FenuApp-620337896427418084";
+    QTest::newRow("installed folder") << R"(C:\Users\Ana\Fenu)" << "FenuApp-458969978365657004";
+    QTest::newRow("same folder in lower case") << R"(c:\users\ana\fenu)" << "FenuApp-5739884509918506860";
+    QTest::newRow("same folder with a trailing backslash") << R"(C:\Users\Ana\Fenu\)" << "FenuApp-14746493303105359216";
+    QTest::newRow("accent and a character outside the BMP") << QString::fromUtf8("D:\\Données\\😀")
+                                                            << "FenuApp-671349871349287320";
+}
+
+void TestStartUp::instanceKeys()
+{
+    QFETCH(QString, location);
+    QFETCH(QString, key);
+    QCOMPARE(instanceKey(location), key);
+}
+
+void TestStartUp::dataLocation_data()
+{
+    QTest::addColumn<QString>("fenuHome");
+    QTest::addColumn<QString>("besideProgram");  // "folder", "file" or "none"
+    QTest::addColumn<QString>("expected");       // "home", "data" or empty
+    QTest::addColumn<bool>("portable");
+    QTest::newRow("FENU_HOME wins over a data folder") << "/srv/fenu-home" << "folder" << "home" << false;
+    QTest::newRow("data folder beside the program") << QString() << "folder" << "data" << true;
+    QTest::newRow("data is a file, not a folder") << QString() << "file" << QString() << false;
+    QTest::newRow("nothing: default location") << QString() << "none" << QString() << false;
+}
+
+void TestStartUp::dataLocation()
+{
+    QFETCH(QString, fenuHome);
+    QFETCH(QString, besideProgram);
+    QFETCH(QString, expected);
+    QFETCH(bool, portable);
+
+    QTemporaryDir program;
+    const QString data = program.filePath(QStringLiteral("data"));
+    if (besideProgram == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(data));
+    if (besideProgram == QLatin1String("file")) {
+        QFile file(data);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const DataLocation location = decideDataLocation(fenuHome, program.path());
+    const QString want = expected == QLatin1String("home")   ? fenuHome
+                         : expected == QLatin1String("data") ? QDir::toNativeSeparators(data)
+                                                             : QString();
+    QCOMPARE(location.path, want);
+    QCOMPARE(location.portable, portable);
+}
+
+void TestStartUp::portableLocationReachesChildren()
+{
+    qunsetenv("FENU_HOME");
+    qunsetenv("FENU_PORTABLE");
+    announceDataLocation({QStringLiteral("/opt/fenu/elsewhere"), false});
+    QVERIFY(qEnvironmentVariableIsEmpty("FENU_HOME"));
+    QVERIFY(qEnvironmentVariableIsEmpty("FENU_PORTABLE"));
+
+    announceDataLocation({QStringLiteral("/opt/fenu/data"), true});
+    QCOMPARE(qEnvironmentVariable("FENU_HOME"), QStringLiteral("/opt/fenu/data"));
+    QCOMPARE(qEnvironmentVariable("FENU_PORTABLE"), QStringLiteral("1"));
+    qunsetenv("FENU_HOME");
+    qunsetenv("FENU_PORTABLE");
+}
+
+void TestStartUp::hiddenFlag_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("no arguments") << QStringList{"/opt/fenu/fenu_app"} << false;
+    QTest::newRow("--hidden alone") << QStringList{"/opt/fenu/fenu_app", "--hidden"} << true;
+    QTest::newRow("--hidden after another argument") << QStringList{"fenu_app", "-x", "--hidden"} << true;
+    QTest::newRow("inside a longer argument") << QStringList{"fenu_app", "--hidden-please"} << true;
+    QTest::newRow("single dash") << QStringList{"fenu_app", "-hidden"} << false;
+    QTest::newRow("other case") << QStringList{"fenu_app", "--Hidden"} << false;
+}
+
+void TestStartUp::hiddenFlag()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, hidden);
+    QCOMPARE(startsHidden(arguments), hidden);
+}
+
+void TestStartUp::secondClaimAsksTheFirstToShow()
+{
+    QTemporaryDir runtime;
+    const QString key = instanceKey(QStringLiteral("/home/ana/Fenu"));
+    SingleInstance first(key, runtime.path());
+    QVERIFY(first.claim());
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+
+    SingleInstance second(key, runtime.path());
+    QVERIFY(!second.claim());
+    QTRY_COMPARE(shown.count(), 1);
+
+    SingleInstance third(key, runtime.path());
+    QVERIFY(!third.claim());
+    QTRY_COMPARE(shown.count(), 2);
+}
+
+void TestStartUp::otherKeysAndLaterClaims()
+{
+    QTemporaryDir runtime;
+    const QString key = instanceKey(QStringLiteral("/home/ana/Fenu"));
+    {
+        SingleInstance first(key, runtime.path());
+        QVERIFY(first.claim());
+        SingleInstance other(instanceKey(QStringLiteral("/home/ana/Fenu/")), runtime.path());
+        QVERIFY(other.claim());
+    }
+    // Once the first has ended, the next launch is the first again.
+    SingleInstance next(key, runtime.path());
+    QVERIFY(next.claim());
+}
+
+QTEST_GUILESS_MAIN(TestStartUp)
+#include "tst_start_up.moc"
