@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <qcoro/qcorotask.h>
+
+// Starting the client with the user's session. Windows keeps a value under the user's
+// "Run" key, written and removed by the "reg" tool; other systems an XDG autostart entry.
+// An installed copy and a portable copy use different names, so each can start without
+// replacing the other. Both ways run the program with "--hidden".
+class Autostart
+{
+public:
+    enum class Method { Registry, DesktopEntry };
+    static Method nativeMethod();
+
+    // FENU_PORTABLE is "1".
+    static bool portable();
+    // Off when FENU_HOME was chosen by hand rather than by portable mode.
+    static bool supported();
+    // "Fenu", or "Fenu (portable)".
+    static QString valueName();
+
+    // program: the program to start (this one by default); entryFolder: where autostart
+    // entries live (the user's "autostart" configuration folder by default).
+    explicit Autostart(Method method = nativeMethod(), QString program = {}, QString entryFolder = {});
+
+    QCoro::Task<bool> isEnabled() const;
+    // True when the change succeeded; unsupported: false and nothing changes.
+    QCoro::Task<bool> set(bool on) const;
+
+    // The "reg" argument lists, one element per argument.
+    static QStringList queryArguments(const QString &name);
+    static QStringList addArguments(const QString &name, const QString &program);
+    static QStringList deleteArguments(const QString &name);
+    // The text of the autostart entry.
+    static QString entryText(const QString &name, const QString &program);
+    QString entryPath() const;
+
+private:
+    QCoro::Task<bool> _runReg(QStringList arguments) const;
+    bool _entryEnabled() const;
+    bool _writeEntry(bool on) const;
+
+    Method _method;
+    QString _program;
+    QString _entryFolder;
+};
