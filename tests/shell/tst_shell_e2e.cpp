@@ -1,0 +1,152 @@
+// The real fenu_app under an X display: one instance per data location, a hidden start
+// that stays unmapped until shown, and the portable data folder handed to child processes.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <unistd.h>
+
+namespace {
+
+QString runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(program, arguments);
+    tool.waitForFinished(5000);
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+// "IsViewable", "IsUnMapped", or empty while the process has no "Fenu" window.
+QString mapStateOf(qint64 pid)
+{
+    static const QRegularExpression window(QStringLiteral(R"(^\s*(0x[0-9a-f]+) "Fenu")"),
+                                           QRegularExpression::MultilineOption);
+    const QString children = runTool(QStringLiteral("xwininfo"), {"-root", "-children"});
+    for (auto it = window.globalMatch(children); it.hasNext();) {
+        const QString id = it.next().captured(1);
+        const QString owner = runTool(QStringLiteral("xprop"), {"-id", id, "_NET_WM_PID"});
+        if (!owner.trimmed().endsWith(QLatin1String("= ") + QString::number(pid)))
+            continue;
+        const QRegularExpressionMatch state =
+            QRegularExpression(QStringLiteral("Map State: (\\w+)")).match(runTool("xwininfo", {"-id", id}));
+        return state.captured(1);
+    }
+    return {};
+}
+
+// A copy of the program in a folder of its own, with a stand-in agent beside it that
+// records the environment it was started with.
+QString installProgram(const QString &folder)
+{
+    const QString program = QDir(folder).filePath(QStringLiteral("fenu_app"));
+    const QString built = QStringLiteral(FENU_BIN_DIR "/fenu_app");
+    if (::link(QFile::encodeName(built).constData(), QFile::encodeName(program).constData()) != 0)
+        QFile::copy(built, program);
+    QFile agent(QDir(folder).filePath(QStringLiteral("fenu")));
+    agent.open(QIODevice::WriteOnly);
+    agent.write("#!/bin/sh\nenv > \"$(dirname \"$0\")/agent-env.txt\"\n");
+    agent.close();
+    agent.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return program;
+}
+
+} // namespace
+
+class TestShellE2e : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void oneInstancePerDataLocation();
+    void portableChildSeesTheDataFolder();
+
+private:
+    QProcess *launch(const QString &program, const QStringList &arguments, const QString &home);
+
+    QTemporaryDir _runtime;
+    QTemporaryDir _programs{QStringLiteral(FENU_BIN_DIR "/e2e-shell-XXXXXX")};
+    QList<QProcess *> _running;
+};
+
+void TestShellE2e::initTestCase()
+{
+    QVERIFY(!qEnvironmentVariableIsEmpty("DISPLAY"));
+    QVERIFY(_runtime.isValid() && _programs.isValid());
+    QFile::setPermissions(_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestShellE2e::cleanup()
+{
+    for (QProcess *process : std::as_const(_running)) {
+        process->kill();
+        process->waitForFinished(5000);
+        delete process;
+    }
+    _running.clear();
+}
+
+QProcess *TestShellE2e::launch(const QString &program, const QStringList &arguments, const QString &home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), _runtime.path());
+    environment.remove(QStringLiteral("FENU_PORTABLE"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (home.isEmpty())
+        environment.remove(QStringLiteral("FENU_HOME"));
+    else
+        environment.insert(QStringLiteral("FENU_HOME"), home);
+    auto *process = new QProcess;
+    process->setProcessEnvironment(environment);
+    process->start(program, arguments);
+    _running.append(process);
+    return process;
+}
+
+void TestShellE2e::oneInstancePerDataLocation()
+{
+    const QString folder = _programs.filePath(QStringLiteral("installed"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString program = installProgram(folder);
+    QTemporaryDir home, otherHome;
+
+    QProcess *first = launch(program, {QStringLiteral("--hidden")}, home.path());
+    QVERIFY(first->waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(mapStateOf(first->processId()), QStringLiteral("IsUnMapped"), 60000);
+    QTest::qWait(1500);
+    QCOMPARE(mapStateOf(first->processId()), QStringLiteral("IsUnMapped"));
+
+    QProcess *second = launch(program, {}, home.path());
+    QVERIFY(second->waitForFinished(10000));
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(mapStateOf(first->processId()), QStringLiteral("IsViewable"), 5000);
+
+    QProcess *beside = launch(program, {}, otherHome.path());
+    QTRY_COMPARE_WITH_TIMEOUT(mapStateOf(beside->processId()), QStringLiteral("IsViewable"), 60000);
+    QCOMPARE(beside->state(), QProcess::Running);
+    QCOMPARE(first->state(), QProcess::Running);
+}
+
+void TestShellE2e::portableChildSeesTheDataFolder()
+{
+    const QString folder = _programs.filePath(QStringLiteral("portable"));
+    const QString data = QDir(folder).filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(data));
+    const QString program = installProgram(folder);
+
+    // With no agent in the data folder the client starts the one beside the program.
+    QProcess *app = launch(program, {}, QString());
+    QVERIFY(app->waitForStarted());
+    QFile recorded(QDir(folder).filePath(QStringLiteral("agent-env.txt")));
+    QTRY_VERIFY_WITH_TIMEOUT(recorded.exists() && recorded.size() > 0, 60000);
+    QVERIFY(recorded.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLocal8Bit(recorded.readAll()).split(QLatin1Char('\n'));
+    QVERIFY(lines.contains(QStringLiteral("FENU_HOME=") + data));
+    QVERIFY(lines.contains(QStringLiteral("FENU_PORTABLE=1")));
+}
+
+QTEST_GUILESS_MAIN(TestShellE2e)
+#include "tst_shell_e2e.moc"
