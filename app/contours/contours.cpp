@@ -317,14 +317,9 @@ const QImage &ContoursBackground::_layer(bool dark)
     Layer &layer = _layers[slot];
     if (layer.key == key)
         return layer.image;
-    if (layer.image.isNull()) {
-        // The first picture is drawn at once, so the window never opens without it.
-        layer.image = renderContours(contourGeometry(key.size), key.dpr, key.dark, key.ink, key.accent);
-        layer.key = key;
-        ++_renders;
-    } else {
-        _startJob(slot, key);
-    }
+    // Every picture is drawn aside, the first one too: the window's first frame does not wait
+    // for it, and the faint lines appear a few milliseconds later.
+    _startJob(slot, key);
     return layer.image;
 }
 
@@ -336,10 +331,12 @@ void ContoursBackground::paintEvent(QPaintEvent *)
     QPainter p(this);
     if (darkness < 1.0) {
         p.setOpacity(1.0 - darkness);
-        p.drawImage(QPointF(0, 0), _layer(false));
+        if (const QImage &light = _layer(false); !light.isNull())
+            p.drawImage(QPointF(0, 0), light);
     }
     if (darkness > 0.0) {
         p.setOpacity(darkness);
-        p.drawImage(QPointF(0, 0), _layer(true));
+        if (const QImage &dark = _layer(true); !dark.isNull())
+            p.drawImage(QPointF(0, 0), dark);
     }
 }

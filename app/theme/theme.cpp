@@ -225,7 +225,7 @@ bool loadFonts()
         bool all = true;
         for (const char *file :
              {"Nunito_400Regular.ttf", "Nunito_500Medium.ttf", "Nunito_600SemiBold.ttf", "Nunito_700Bold.ttf",
-              "Nunito_800ExtraBold.ttf", "Nunito_900Black.ttf", "Fredoka_400Regular.ttf", "Fredoka_500Medium.ttf",
+              "Nunito_800ExtraBold.ttf", "Nunito_900Black.ttf",
               "Fredoka_600SemiBold.ttf", "Fredoka_700Bold.ttf"})
             all &= QFontDatabase::addApplicationFont(assetPath(QStringLiteral("fonts/") + QLatin1String(file))) >= 0;
         return all;

@@ -252,7 +252,7 @@ void TestContours::backgroundKeepsItsLayer()
     QCOMPARE(background.renderCount(), 2);
     Theme::instance().setDark(true, false);
     background.repaint();
-    QCOMPARE(background.renderCount(), 3);
+    QTRY_COMPARE(background.renderCount(), 3);
     // Both appearances are kept: going back and forth, or animating, draws nothing new.
     Theme::instance().setDark(false, false);
     background.repaint();
