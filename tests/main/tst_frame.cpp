@@ -1,3 +1,4 @@
+#include "recording_desktop.h"
 #include "main/banners.h"
 #include "main/nav_item.h"
 #include "main/sidebar.h"
@@ -12,17 +13,6 @@ namespace {
 
 QJsonObject object(const QByteArray &json) { return QJsonDocument::fromJson(json).object(); }
 
-class RecordingDesktop final : public DesktopServices
-{
-public:
-    QStringList opened;
-    void reveal(const QString &) override {}
-    void openUrl(const QString &link) override
-    {
-        if (isWebLink(link))
-            opened.append(link);
-    }
-};
 
 QStringList labels(const Sidebar &sidebar)
 {

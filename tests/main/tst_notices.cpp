@@ -1,3 +1,4 @@
+#include "recording_desktop.h"
 #include "../window/fake_native.h"
 #include "api/agent.h"
 #include "await_task.h"
@@ -20,13 +21,6 @@ namespace {
 
 QJsonArray array(const QByteArray &json) { return QJsonDocument::fromJson(json).array(); }
 
-class RecordingDesktop final : public DesktopServices
-{
-public:
-    QStringList revealed;
-    void reveal(const QString &path) override { revealed.append(path); }
-    void openUrl(const QString &) override {}
-};
 
 // A shell wired to a fake native side and a scripted agent, polled by hand.
 struct Rig {

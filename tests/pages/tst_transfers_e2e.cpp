@@ -1,3 +1,4 @@
+#include "recording_desktop.h"
 #include "api/agent.h"
 #include "await_task.h"
 #include "pages/transfers_card.h"
@@ -18,13 +19,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-class RecordingDesktop final : public DesktopServices
-{
-public:
-    QStringList revealed;
-    void reveal(const QString &path) override { revealed.append(path); }
-    void openUrl(const QString &) override {}
-};
 
 QString stateText(const TransferCard *card)
 {
