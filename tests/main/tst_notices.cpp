@@ -1,5 +1,5 @@
 #include "recording_desktop.h"
-#include "../window/fake_native.h"
+#include "fake_native.h"
 #include "api/agent.h"
 #include "await_task.h"
 #include "fake_agent.h"

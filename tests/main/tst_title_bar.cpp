@@ -1,4 +1,4 @@
-#include "../window/fake_native.h"
+#include "fake_native.h"
 #include "window/app_window.h"
 #include "window/title_bar.h"
 #include "window/win_button.h"

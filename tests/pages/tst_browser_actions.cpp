@@ -1,4 +1,4 @@
-#include "../window/fake_native.h"
+#include "fake_native.h"
 #include "browser_fixture.h"
 #include "dialog_helpers.h"
 #include "main/toast.h"

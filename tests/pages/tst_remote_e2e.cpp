@@ -1,6 +1,6 @@
 // The share list and the browser against the development agent, started from here on a
 // seeded demo home: real listings, transfers, uploads and folder changes.
-#include "../window/fake_native.h"
+#include "fake_native.h"
 #include "api/agent.h"
 #include "dialog_helpers.h"
 #include "main/toast.h"
