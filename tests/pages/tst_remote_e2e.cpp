@@ -1,5 +1,6 @@
 // The share list and the browser against the development agent, started from here on a
 // seeded demo home: real listings, transfers, uploads and folder changes.
+#include "dev_agent_process.h"
 #include "fake_native.h"
 #include "api/agent.h"
 #include "dialog_helpers.h"
@@ -46,13 +47,10 @@ class TestRemoteE2E : public QObject
 {
     Q_OBJECT
 private:
-    QTemporaryDir _home;
-    QProcess _agent;
+    DevAgentProcess _agent{QCoreApplication::applicationDirPath() + QStringLiteral("/fenu")};
     channel::Pair _pair;
     FakeNative _native{_pair.native()};
     std::unique_ptr<RemotePage> _page;
-
-    QString fenu() const { return QCoreApplication::applicationDirPath() + QStringLiteral("/fenu"); }
 
     Browser *openShare(const QString &name)
     {
@@ -74,20 +72,6 @@ private:
         row->click();
         return _page->browser();
     }
-    bool awaitShutdown()
-    {
-        bool done = false;
-        [](bool &done) -> QCoro::Task<> {
-            try {
-                co_await agent().post(QStringLiteral("/api/shutdown"));
-            } catch (const std::exception &) {
-            }
-            done = true;
-        }(done);
-        for (int waited = 0; !done && waited < 3000; waited += 20)
-            QTest::qWait(20);
-        return done;
-    }
 
     void enter(Browser *b, const QString &folder)
     {
@@ -99,32 +83,18 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!QFile::exists(fenu()))
+        if (!_agent.available())
             QSKIP("the development agent is not built next to this test");
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("FENU_HOME"), _home.path());
-        QProcess seed;
-        seed.setProcessEnvironment(env);
-        seed.start(fenu(), {QStringLiteral("seed"), QStringLiteral("--demo")});
-        QVERIFY(seed.waitForFinished(30000));
-        QCOMPARE(seed.exitCode(), 0);
-        _agent.setProcessEnvironment(env);
-        _agent.start(fenu(), {QStringLiteral("serve"), QStringLiteral("--port"), QStringLiteral("0")});
-        QVERIFY(_agent.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(_home.filePath(QStringLiteral("api.addr"))), 15000);
-        qputenv("FENU_HOME", _home.path().toUtf8());
-        agent().setHome(_home.path());
+        const QString failure = _agent.start();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        qputenv("FENU_HOME", _agent.home().toUtf8());
         agent().setReplyHeadTimeout(10s);
         AppWindow::instance().init(_pair.application());
     }
     void cleanupTestCase()
     {
         _page.reset();
-        if (_agent.state() == QProcess::NotRunning)
-            return;
-        (void)awaitShutdown();
-        if (!_agent.waitForFinished(5000))
-            _agent.kill();
+        _agent.stop();
     }
     void walkDownloadAndChangeFolders();
     void dropIntoReadWriteAndDropShares();
@@ -137,7 +107,7 @@ void TestRemoteE2E::walkDownloadAndChangeFolders()
     enter(b, QStringLiteral("Papiers"));
 
     // Download a file: it arrives byte for byte in the reception folder.
-    const QString source = findFile(_home.path(), QStringLiteral("Assurance habitation.txt"));
+    const QString source = findFile(_agent.home(), QStringLiteral("Assurance habitation.txt"));
     QVERIFY(!source.isEmpty());
     b->toggle(QStringLiteral("Assurance habitation.txt"));
     b->findChild<QPushButton *>(QStringLiteral("downloadSelection"))->click();
@@ -172,7 +142,7 @@ void TestRemoteE2E::walkDownloadAndChangeFolders()
     QVERIFY(d);
     dialogButton(d, QStringLiteral("Supprimer"))->click();
     QTRY_VERIFY(b->listed() && rowOf(*b, QStringLiteral("Vaccins")) < 0);
-    QVERIFY(findFile(_home.path(), QStringLiteral("Vaccins")).isEmpty());
+    QVERIFY(findFile(_agent.home(), QStringLiteral("Vaccins")).isEmpty());
 }
 
 void TestRemoteE2E::dropIntoReadWriteAndDropShares()
@@ -189,8 +159,8 @@ void TestRemoteE2E::dropIntoReadWriteAndDropShares()
     QTRY_VERIFY(b->listed());
     _native.send(QStringLiteral("drop"), QVariantList{sent});
     QTRY_COMPARE(currentToast(b), QStringLiteral("Envoi lancé"));
-    QTRY_VERIFY_WITH_TIMEOUT(!findFile(_home.path(), QStringLiteral("compte-rendu.txt")).isEmpty(), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(contents(findFile(_home.path(), QStringLiteral("compte-rendu.txt"))), contents(sent), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!findFile(_agent.home(), QStringLiteral("compte-rendu.txt")).isEmpty(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(contents(findFile(_agent.home(), QStringLiteral("compte-rendu.txt"))), contents(sent), 20000);
     b->go({});
     QTRY_VERIFY(rowOf(*b, QStringLiteral("compte-rendu.txt")) >= 0);
 
@@ -203,7 +173,7 @@ void TestRemoteE2E::dropIntoReadWriteAndDropShares()
     QVERIFY(message->text().startsWith(QStringLiteral("Dépôt seul : tu peux envoyer des fichiers ici")));
     _native.send(QStringLiteral("drop"), QVariantList{boxed});
     QTRY_COMPARE(currentToast(box), QStringLiteral("Envoi lancé"));
-    QTRY_VERIFY_WITH_TIMEOUT(contents(findFile(_home.path(), QStringLiteral("pour-hugo.txt"))) == contents(sent), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(contents(findFile(_agent.home(), QStringLiteral("pour-hugo.txt"))) == contents(sent), 20000);
 }
 
 QTEST_MAIN(TestRemoteE2E)

@@ -1,3 +1,4 @@
+#include "dev_agent_process.h"
 #include "recording_desktop.h"
 #include "api/agent.h"
 #include "await_task.h"
@@ -48,14 +49,13 @@ class TestTransfersEndToEnd : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir _home;
-    QProcess _agent;
+    DevAgentProcess _agent{QStringLiteral(FENU_AGENT_BINARY), smallDemo()};
     RecordingDesktop _desktop;
 
-    QProcessEnvironment environment() const
+    // A smaller large file, so the whole download ends within the test's waits.
+    static QProcessEnvironment smallDemo()
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("FENU_HOME", _home.path());
+        QProcessEnvironment env;
         env.insert("FENU_DEMO_LARGE_MB", "8");
         return env;
     }
@@ -93,33 +93,16 @@ private Q_SLOTS:
 
 void TestTransfersEndToEnd::initTestCase()
 {
-    QVERIFY(_home.isValid());
-    qputenv("FENU_HOME", _home.path().toUtf8());
-    QProcess seed;
-    seed.setProcessEnvironment(environment());
-    seed.start(FENU_AGENT_BINARY, {"seed", "--demo"});
-    QVERIFY(seed.waitForFinished(60000));
-    QCOMPARE(seed.exitCode(), 0);
-
-    _agent.setProcessEnvironment(environment());
-    _agent.start(FENU_AGENT_BINARY, {"serve", "--port", "0"});
-    QVERIFY(_agent.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(_home.filePath("api.addr")), 20000);
-    agent().setHome(_home.path());
-    QTRY_VERIFY_WITH_TIMEOUT(awaitTask(agent().status()).value.has_value(), 20000);
+    const QString failure = _agent.start();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    qputenv("FENU_HOME", _agent.home().toUtf8());
     setDesktopServices(&_desktop);
 }
 
 void TestTransfersEndToEnd::cleanupTestCase()
 {
     setDesktopServices(nullptr);
-    if (_agent.state() == QProcess::NotRunning)
-        return;
-    awaitTask(agent().post("/api/shutdown", QJsonObject{}), 3000);
-    if (!_agent.waitForFinished(5000)) {
-        _agent.kill();
-        _agent.waitForFinished();
-    }
+    _agent.stop();
 }
 
 void TestTransfersEndToEnd::downloadPauseResumeRevealAndDownloadAgain()
