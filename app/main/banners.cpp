@@ -76,6 +76,9 @@ UpdateBanner::UpdateBanner(QWidget *parent)
 
 void UpdateBanner::setUpdate(const QJsonObject &update)
 {
+    if (update == _shown && !_text->text().isEmpty())
+        return;
+    _shown = update;
     const bool required = json::isTrue(update.value(QStringLiteral("required")));
     const ColorRef color = required ? ColorRef(&Fz::danger) : ColorRef(&Fz::warn);
     setColor(color);
@@ -122,6 +125,9 @@ SecurityBanner::SecurityBanner(QWidget *parent)
 
 void SecurityBanner::setNotices(const QJsonArray &notices)
 {
+    if (notices == _shown && !_shown.isEmpty())
+        return;
+    _shown = notices;
     QStringList texts;
     for (int i = 0; i < _lines.size(); ++i) {
         const bool shown = i < notices.size();

@@ -48,6 +48,7 @@ private:
     QLabel *_text;
     QPushButton *_download;
     QString _link;
+    QJsonObject _shown;   // every poll hands the update again; only a new one is redrawn
 };
 
 // Security notices about the account, waiting to be acknowledged.
@@ -65,4 +66,5 @@ Q_SIGNALS:
 
 private:
     QList<QLabel *> _lines;
+    QJsonArray _shown;
 };

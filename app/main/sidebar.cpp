@@ -114,7 +114,10 @@ void Sidebar::setState(const State &state)
     const bool enrolled = json::isTrue(status.value(QStringLiteral("enrolled")));
     _network->setVisible(enrolled);
     const bool reachable = !json::optString(status.value(QStringLiteral("coordinator_error")));
-    _dot->setColor(reachable ? &Fz::ok : &Fz::danger);
+    if (reachable != _reachable) {
+        _reachable = reachable;
+        _dot->setColor(reachable ? &Fz::ok : &Fz::danger);
+    }
     _networkName->setText(reachable ? json::toString(status.value(QStringLiteral("network_name")), QStringLiteral("Réseau"))
                                     : QStringLiteral("Coordinateur injoignable"));
     _device->setText(json::toString(status.value(QStringLiteral("display_name"))) + QStringLiteral(" · ")

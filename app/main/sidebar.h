@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class ElidedText;
 class Lu;
@@ -61,4 +62,5 @@ private:
     ElidedText *_networkName;
     ElidedText *_device;
     ElidedText *_footer;
+    std::optional<bool> _reachable;   // the dot is recoloured only when this flips
 };
