@@ -2,6 +2,7 @@
 
 #include "api/api_exception.h"
 #include "api/encoding.h"
+#include "api/reply.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -10,7 +11,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStandardPaths>
-#include <QStringDecoder>
 #include <QTimer>
 #include <QUrl>
 #include <qcoro/qcoronetworkreply.h>
@@ -43,40 +43,10 @@ QByteArray encodeBody(const QJsonValue &body)
     return wrapped.mid(1, wrapped.size() - 2);
 }
 
-QJsonValue decodeBody(const QByteArray &bytes)
-{
-    if (bytes.isEmpty())
-        return QJsonValue(QJsonValue::Undefined);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(bytes);
-    if (decoder.hasError())
-        throw ReplyFormatError("Réponse de l'agent illisible (UTF-8 invalide).");
-    // Wrapping in a list lets any JSON value stand at the top, not only objects and lists.
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray("[") + text.toUtf8() + "]", &error);
-    if (error.error != QJsonParseError::NoError || document.array().size() != 1)
-        throw ReplyFormatError("Réponse de l'agent illisible (JSON invalide).");
-    return document.array().at(0);
-}
-
 bool hasDotSegment(const QUrl &url)
 {
     const QStringList segments = url.path(QUrl::FullyDecoded).split(QLatin1Char('/'));
     return segments.contains(QStringLiteral(".")) || segments.contains(QStringLiteral(".."));
-}
-
-template<typename Kind>
-Kind expectKind(const QJsonValue &value, const char *what)
-{
-    if constexpr (std::is_same_v<Kind, QJsonObject>) {
-        if (!value.isObject())
-            throw ReplyKindError(std::string("Réponse inattendue de l'agent : objet attendu pour ") + what);
-        return value.toObject();
-    } else {
-        if (!value.isArray())
-            throw ReplyKindError(std::string("Réponse inattendue de l'agent : liste attendue pour ") + what);
-        return value.toArray();
-    }
 }
 
 } // namespace
@@ -141,6 +111,11 @@ bool Agent::_loadCredentials()
 
 QCoro::Task<QJsonValue> Agent::_call(QByteArray method, QString path, std::optional<QJsonValue> body)
 {
+    co_return decodeReply(co_await _exchange(std::move(method), std::move(path), std::move(body)));
+}
+
+QCoro::Task<QByteArray> Agent::_exchange(QByteArray method, QString path, std::optional<QJsonValue> body)
+{
     // An empty token is as good as none: read the files again rather than send it.
     if (!_token || _token->isEmpty()) {
         if (!_loadCredentials())
@@ -184,9 +159,10 @@ QCoro::Task<QJsonValue> Agent::_call(QByteArray method, QString path, std::optio
     }
 
     const int status = statusAttribute.toInt();
-    const QJsonValue decoded = decodeBody(raw->readAll());
+    QByteArray bytes = raw->readAll();
     if (status >= 200 && status <= 299)
-        co_return decoded;
+        co_return bytes;
+    const QJsonValue decoded = decodeReply(bytes);
     if (status == 401)
         _token.reset();
     if (decoded.isObject()) {
@@ -217,49 +193,54 @@ QCoro::Task<QJsonValue> Agent::coord(QByteArray method, const QString &path, std
 
 QCoro::Task<QJsonObject> Agent::status()
 {
-    co_return expectKind<QJsonObject>(co_await get(QStringLiteral("/api/status")), "/api/status");
+    co_return expectObject(co_await get(QStringLiteral("/api/status")), "/api/status");
 }
 
 QCoro::Task<QJsonArray> Agent::remote()
 {
-    co_return expectKind<QJsonArray>(co_await get(QStringLiteral("/api/remote")), "/api/remote");
+    co_return expectArray(co_await get(QStringLiteral("/api/remote")), "/api/remote");
+}
+
+QCoro::Task<QByteArray> Agent::listReply(const QString &device, const QString &share, const QString &path)
+{
+    const QString target = QStringLiteral("/api/remote/") + encodePathSegment(device) + QLatin1Char('/')
+        + encodePathSegment(share) + QStringLiteral("/list?path=") + encodeQueryValue(path);
+    return _exchange("GET", target, std::nullopt);
 }
 
 QCoro::Task<QJsonArray> Agent::list(const QString &device, const QString &share, const QString &path)
 {
-    const QString target = QStringLiteral("/api/remote/") + encodePathSegment(device) + QLatin1Char('/')
-        + encodePathSegment(share) + QStringLiteral("/list?path=") + encodeQueryValue(path);
-    co_return expectKind<QJsonArray>(co_await get(target), "la liste du dossier");
+    co_return expectArray(decodeReply(co_await listReply(device, share, path)), kListWhat);
 }
 
 QCoro::Task<QJsonArray> Agent::shares()
 {
-    co_return expectKind<QJsonArray>(co_await get(QStringLiteral("/api/shares")), "/api/shares");
+    co_return expectArray(co_await get(QStringLiteral("/api/shares")), "/api/shares");
 }
 
 QCoro::Task<QJsonArray> Agent::transfers()
 {
-    co_return expectKind<QJsonArray>(co_await get(QStringLiteral("/api/transfers")), "/api/transfers");
+    co_return expectArray(co_await get(QStringLiteral("/api/transfers")), "/api/transfers");
 }
 
 QCoro::Task<QJsonObject> Agent::me()
 {
-    co_return expectKind<QJsonObject>(co_await coord("GET", QStringLiteral("/v1/me")), "/v1/me");
+    co_return expectObject(co_await coord("GET", QStringLiteral("/v1/me")), "/v1/me");
 }
 
 QCoro::Task<QJsonObject> Agent::friends()
 {
-    co_return expectKind<QJsonObject>(co_await coord("GET", QStringLiteral("/v1/friends")), "/v1/friends");
+    co_return expectObject(co_await coord("GET", QStringLiteral("/v1/friends")), "/v1/friends");
 }
 
 QCoro::Task<QJsonObject> Agent::groups()
 {
-    co_return expectKind<QJsonObject>(co_await coord("GET", QStringLiteral("/v1/groups")), "/v1/groups");
+    co_return expectObject(co_await coord("GET", QStringLiteral("/v1/groups")), "/v1/groups");
 }
 
 QCoro::Task<QJsonArray> Agent::circles()
 {
-    co_return expectKind<QJsonArray>(co_await coord("GET", QStringLiteral("/v1/circles")), "/v1/circles");
+    co_return expectArray(co_await coord("GET", QStringLiteral("/v1/circles")), "/v1/circles");
 }
 
 QString Agent::thumbUrl(const QString &device, const QString &share, const QString &path)

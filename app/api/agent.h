@@ -36,6 +36,10 @@ public:
     QCoro::Task<QJsonObject> status();
     QCoro::Task<QJsonArray> remote();
     QCoro::Task<QJsonArray> list(const QString &device, const QString &share, const QString &path);
+    // The same listing as its reply body, unread, for readers that skip the JSON tree;
+    // what `list` would reject must be rejected with kListWhat in the message.
+    QCoro::Task<QByteArray> listReply(const QString &device, const QString &share, const QString &path);
+    static constexpr const char *kListWhat = "la liste du dossier";
     QCoro::Task<QJsonArray> shares();
     QCoro::Task<QJsonArray> transfers();
     QCoro::Task<QJsonObject> me();
@@ -63,6 +67,8 @@ public:
 private:
     bool _loadCredentials();
     QCoro::Task<QJsonValue> _call(QByteArray method, QString path, std::optional<QJsonValue> body);
+    // The body of a 2xx reply as it came; every other outcome throws as the calls say.
+    QCoro::Task<QByteArray> _exchange(QByteArray method, QString path, std::optional<QJsonValue> body);
     QString _home() const;
 
     QNetworkAccessManager *_client;

@@ -5,6 +5,7 @@
 #include "icons/lu.h"
 #include "pages/browser_address.h"
 #include "pages/browser_list.h"
+#include "pages/listing_reader.h"
 #include "pages/browser_model.h"
 #include "pages/remote_page_rows.h"
 #include "pages/remote_page_search.h"
@@ -287,11 +288,11 @@ QCoro::Task<> Browser::load()
     _address->setLoading(true);
     QPointer self(this);
     try {
-        const QJsonArray list = co_await agent().list(_share.deviceId, _share.shareId, folderPath());
+        const QByteArray body = co_await agent().listReply(_share.deviceId, _share.shareId, folderPath());
         // An answer for a folder the user has left is not this folder's listing.
         if (!self || tag != _listTag)
             co_return;
-        FolderEntries fresh = parseEntries(list);
+        FolderEntries fresh = readListing(body);
         _sorted = sortedOrder(fresh, view().sort, view().descending);
         std::vector<int> order = filterOrder(fresh, _sorted, _search);
         QStringList kept;

@@ -2,6 +2,7 @@
 // QJsonDocument::fromJson of the same bytes alone, and the cost of one search keystroke.
 #include "pages/browser_entries.h"
 #include "pages/browser_model.h"
+#include "pages/listing_reader.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -72,7 +73,7 @@ int main(int argc, char **argv)
     });
     std::vector<int> sorted;
     const double pipeline = measure([&] {
-        FolderEntries entries = parseEntries(QJsonDocument::fromJson(bytes).array());
+        FolderEntries entries = readListing(bytes);
         sorted = sortedOrder(entries, QStringLiteral("name"), false);
         std::vector<int> visible = filterOrder(entries, sorted, QString());
         model.setEntries(std::move(entries), std::move(visible));
@@ -80,16 +81,17 @@ int main(int argc, char **argv)
     // The search field after a keystroke: the sorted order is kept, only the filter runs.
     const double keystroke = measure([&] { model.setOrder(filterOrder(model.entries(), sorted, QStringLiteral("vacances été 1"))); });
     const int shown = model.rowCount();
-    // Where the time goes, step by step.
-    const QJsonArray array = QJsonDocument::fromJson(bytes).array();
-    const double toEntries = measure([&] { FolderEntries e = parseEntries(array); Q_UNUSED(e); });
-    const FolderEntries parsed = parseEntries(array);
+    // Where the time goes, step by step, and the JSON document way for comparison.
+    const double toEntries = measure([&] { FolderEntries e = readListing(bytes); Q_UNUSED(e); });
+    const double throughDocument = measure([&] { FolderEntries e = parseEntries(QJsonDocument::fromJson(bytes).array()); Q_UNUSED(e); });
+    const FolderEntries parsed = readListing(bytes);
     const double sorting = measure([&] { std::vector<int> o = sortedOrder(parsed, QStringLiteral("name"), false); Q_UNUSED(o); });
 
     out << "entries: " << kEntries << ", reply bytes: " << bytes.size() << "\n";
     out << "QJsonDocument::fromJson alone (median ms): " << parseOnly << "\n";
     out << "bytes to sorted, filtered visible rows (median ms): " << pipeline << "\n";
-    out << "  of which entries from the parsed array: " << toEntries << ", sorting by name: " << sorting << "\n";
+    out << "  of which bytes to entries: " << toEntries << " (through a JSON document: " << throughDocument
+        << "), sorting by name: " << sorting << "\n";
     out << "ratio: " << pipeline / parseOnly << " (goal: at most 2)\n";
     out << "one search keystroke (median ms): " << keystroke << " over " << kEntries << " entries, " << shown
         << " shown (goal: under 20)\n";
