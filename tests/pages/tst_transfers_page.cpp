@@ -146,10 +146,22 @@ void TestTransfersPage::pollsOnlyWhileActive()
     QTest::qWait(250);
     QCOMPARE(_fake->count("/api/transfers"), stopped);
 
-    // Shown again: loaded at once, then polled again.
     p->setActive(true);
-    QTRY_COMPARE(_fake->count("/api/transfers"), stopped + 1);
     QTRY_VERIFY(_fake->count("/api/transfers") >= stopped + 3);
+    p.reset();
+    for (int seen = -1; seen != _fake->count("/api/transfers");) {   // requests still on their way
+        seen = _fake->count("/api/transfers");
+        QTest::qWait(100);
+    }
+
+    // Shown again: loaded at once, not at the next tick (which never comes within the test).
+    auto slow = page(1h);
+    const int before = _fake->count("/api/transfers");
+    slow->setActive(true);
+    QTRY_COMPARE(_fake->count("/api/transfers"), before + 1);
+    slow->setActive(false);
+    slow->setActive(true);
+    QTRY_COMPARE(_fake->count("/api/transfers"), before + 2);
 }
 
 void TestTransfersPage::failedPollKeepsTheQueue()
