@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -257,7 +258,16 @@ void RemotePage::_renderBody()
     const RemoteViewState &v = view();
     const SidePanelData side = sidePanel(*_shares, prefs().favorites, prefs().recents);
     if (side != _shownSide || v.filter != _shownSideFilter) {
-        replaceContent(_side, buildSidePanel(side, v.filter, [this](const QString &key) { _chooseFilter(key); }));
+        // The keyboard stays on the entry just chosen, and the column where it was scrolled.
+        QString focused;
+        if (QWidget *f = focusWidget(); f && _side->isAncestorOf(f))
+            focused = f->objectName();
+        const int scrolled = _side->verticalScrollBar()->value();
+        QWidget *panel = buildSidePanel(side, v.filter, [this](const QString &key) { _chooseFilter(key); });
+        replaceContent(_side, panel);
+        _side->verticalScrollBar()->setValue(scrolled);
+        if (QWidget *entry = focused.isEmpty() ? nullptr : panel->findChild<QWidget *>(focused))
+            entry->setFocus(Qt::OtherFocusReason);
         _shownSide = side;
         _shownSideFilter = v.filter;
     }
@@ -281,6 +291,8 @@ void RemotePage::_renderBody()
 void RemotePage::_renderList(const QList<RemoteShare> &list)
 {
     const RemoteViewState &v = view();
+    // A refresh or a star keeps the reader where they were; another filter or view starts at the top.
+    const int scrolled = v.filter == _shownListFilter && v.grid == _shownGrid ? _list->verticalScrollBar()->value() : 0;
     _shownList = list;
     _shownFavorites = prefs().favorites;
     _shownGrid = v.grid;
@@ -346,6 +358,7 @@ void RemotePage::_renderList(const QList<RemoteShare> &list)
         items->addWidget(row);
     }
     replaceContent(_list, container);
+    _list->verticalScrollBar()->setValue(scrolled);
 
     if (!focusKey.isEmpty()) {
         for (QWidget *w : container->findChildren<QWidget *>(focusRole)) {

@@ -10,6 +10,11 @@
 #include "theme/hover_row.h"
 #include "theme/side_item.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -119,6 +124,7 @@ private Q_SLOTS:
     void searchAndNoMatchTexts();
     void openingAShareRecordsItAndBrowses();
     void refreshOnlyWhileActiveAndNoShareOpen();
+    void rebuildsKeepFocusAndScroll();
 };
 
 void TestRemotePage::emptyListShowsInboxOnly()
@@ -323,6 +329,54 @@ void TestRemotePage::refreshOnlyWhileActiveAndNoShareOpen()
     QTest::qWait(200);
     QCOMPARE(_fake->count("/api/remote"), open);
     QVERIFY(timer->isActive());
+}
+
+// Lists rebuilt under the user (a star, a person chosen far down the panel) keep the keyboard
+// on the same control and the column where it was scrolled.
+void TestRemotePage::rebuildsKeepFocusAndScroll()
+{
+    QJsonArray many;
+    for (int i = 0; i < 30; ++i)
+        many.append(QJsonObject{{"device_id", "d"}, {"share_id", QStringLiteral("s%1").arg(i)},
+                                {"share_name", QStringLiteral("Partage %1").arg(i, 2, 10, QLatin1Char('0'))},
+                                {"owner", QStringLiteral("u%1").arg(i, 2, 10, QLatin1Char('0'))},
+                                {"owner_name", QStringLiteral("Personne %1").arg(i, 2, 10, QLatin1Char('0'))},
+                                {"device_name", "PC"}, {"online", true}, {"rights", "read"}});
+    auto page = makePage(QJsonDocument(many).toJson());
+    page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(page.get()));
+    QTRY_VERIFY(side(*page, "person:u29"));
+    const auto scrollOf = [](QWidget *content) {
+        return static_cast<QScrollArea *>(content->parentWidget()->parentWidget())->verticalScrollBar();
+    };
+    QTRY_COMPARE(rows(*page).size(), 30);
+    QScrollBar *listBar = page->findChild<QScrollArea *>(QStringLiteral("list"))->verticalScrollBar();
+    QTRY_VERIFY(listBar->maximum() > 0);
+    listBar->setValue(listBar->maximum());
+    const int listScrolled = listBar->value();
+    StarButton *star = rows(*page).last()->findChild<StarButton *>();
+    star->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(star, Qt::Key_Space);
+    QTRY_COMPARE(prefs().favorites, QStringList{"d/s29"});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(rows(*page).last()->findChild<StarButton *>()->isFavorite());
+    QCOMPARE(QApplication::focusWidget(), rows(*page).last()->findChild<StarButton *>());
+    QCOMPARE(listBar->value(), listScrolled);
+
+    QScrollBar *bar = scrollOf(page->findChild<QWidget *>(QStringLiteral("sidePanel")));
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    const int scrolled = bar->value();
+
+    side(*page, "person:u29")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(side(*page, "person:u29"), Qt::Key_Space);
+    QTRY_COMPARE(RemotePage::view().filter, QStringLiteral("person:u29"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SideItem *chosen = side(*page, "person:u29");
+    QVERIFY(chosen->isSelected());
+    QCOMPARE(QApplication::focusWidget(), chosen);
+    QCOMPARE(bar->value(), scrolled);
+    QCOMPARE(listBar->value(), 0);   // another filter starts at the top
 }
 
 QTEST_MAIN(TestRemotePage)
