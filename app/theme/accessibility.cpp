@@ -1,14 +1,52 @@
 #include "theme/accessibility.h"
 
+#include "theme/hover_row.h"
+
 #include <QAccessibleWidget>
 #include <QWidget>
 
 namespace {
+// A row is a button only while it has something to do when pressed; otherwise it is a group
+// of the texts and controls it holds, and screen readers must not offer to press it.
+class HoverRowAccessible : public QAccessibleWidget
+{
+public:
+    explicit HoverRowAccessible(HoverRow *row) : QAccessibleWidget(row, QAccessible::Grouping) {}
+
+    QAccessible::Role role() const override { return tappable() ? QAccessible::Button : QAccessible::Grouping; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.focusable = tappable();
+        return s;
+    }
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (tappable())
+            names.prepend(pressAction());
+        return names;
+    }
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction() && tappable())
+            row()->click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+private:
+    HoverRow *row() const { return static_cast<HoverRow *>(widget()); }
+    bool tappable() const { return row()->hasTapAction() && row()->isEnabled(); }
+};
+
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
     if (!widget)
         return nullptr;
+    if (className == QLatin1String("HoverRow"))
+        return new HoverRowAccessible(static_cast<HoverRow *>(widget));
     if (className == QLatin1String("Spinner"))
         return new QAccessibleWidget(widget, QAccessible::ProgressBar);
     if (className == QLatin1String("Pill") || className == QLatin1String("SectionTitle")

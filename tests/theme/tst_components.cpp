@@ -353,6 +353,20 @@ void TestComponents::accessibleRolesAndNames()
     QCOMPARE(QAccessible::queryAccessibleInterface(&mark)->role(), QAccessible::StaticText);
     SideItem item(nullptr, QStringLiteral("Favoris"));
     QCOMPARE(QAccessible::queryAccessibleInterface(&item)->text(QAccessible::Name), QStringLiteral("Favoris"));
+
+    // A row is a button only while pressing it does something.
+    HoverRow row;
+    row.setAccessibleName(QStringLiteral("photo.jpg"));
+    QAccessibleInterface *rowFace = QAccessible::queryAccessibleInterface(&row);
+    QCOMPARE(rowFace->role(), QAccessible::Grouping);
+    QVERIFY(!rowFace->state().focusable);
+    QVERIFY(!rowFace->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    int taps = 0;
+    row.setTapAction([&taps] { ++taps; });
+    QCOMPARE(rowFace->role(), QAccessible::Button);
+    QCOMPARE(rowFace->text(QAccessible::Name), QStringLiteral("photo.jpg"));
+    rowFace->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(taps, 1);
 }
 
 QTEST_MAIN(TestComponents)
