@@ -4,6 +4,7 @@
 #include "api/json.h"
 #include "api/reply.h"
 
+#include <algorithm>
 #include <cstring>
 
 // A folder of a hundred thousand entries is read here without building a JSON tree first:
@@ -43,8 +44,9 @@ public:
         if (peek() == ']') {
             ++_p;
         } else {
-            // A rough count of the entries so the list is allocated once.
-            out.reserve(size_t((_end - _p) / 64 + 1));
+            // A rough count of the entries so the list is allocated once (a body of one huge
+            // value must not reserve room for millions).
+            out.reserve(std::min<size_t>(size_t((_end - _p) / 64 + 1), size_t(1) << 20));
             for (;;) {
                 skipSpace();
                 FolderEntry &e = out.emplace_back();

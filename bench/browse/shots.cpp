@@ -93,5 +93,28 @@ int main(int argc, char **argv)
     settle(1200);   // thumbnails
     save(QStringLiteral("browser-deep"));
     err << "saved in " << dir << " (depth " << browser->segments().join(QLatin1Char('/')) << ")\n";
+
+    // Tiles of a share of pictures, with their thumbnails.
+    for (const RemoteShare &s : page->all())
+        if (s.shareName.contains(QStringLiteral("Photo")) && s.online) {
+            for (int i = 0; i < 10 && page->browser(); ++i) {
+                page->browser()->goBack();
+                settle(100);
+            }
+            Browser::view().grid = true;
+            page->openShare(s);
+            browser = page->browser();
+            waitFor([&] { return browser->listed(); });
+            const QList<FolderEntry> shown = browser->shown();
+            auto it = std::find_if(shown.begin(), shown.end(), [](const FolderEntry &e) { return e.dir; });
+            if (it != shown.end()) {
+                browser->go({it->name});
+                waitFor([&] { return browser->listed(); });
+            }
+            settle(1500);   // thumbnails
+            save(QStringLiteral("browser-tiles"));
+            Browser::view().grid = false;
+            break;
+        }
     return 0;
 }
