@@ -111,7 +111,8 @@ bool Agent::_loadCredentials()
 
 QCoro::Task<QJsonValue> Agent::_call(QByteArray method, QString path, std::optional<QJsonValue> body)
 {
-    co_return decodeReply(co_await _exchange(std::move(method), std::move(path), std::move(body)));
+    const QByteArray bytes = co_await _exchange(std::move(method), std::move(path), std::move(body));
+    co_return decodeReply(bytes);
 }
 
 QCoro::Task<QByteArray> Agent::_exchange(QByteArray method, QString path, std::optional<QJsonValue> body)
@@ -210,7 +211,8 @@ QCoro::Task<QByteArray> Agent::listReply(const QString &device, const QString &s
 
 QCoro::Task<QJsonArray> Agent::list(const QString &device, const QString &share, const QString &path)
 {
-    co_return expectArray(decodeReply(co_await listReply(device, share, path)), kListWhat);
+    const QByteArray bytes = co_await listReply(device, share, path);
+    co_return expectArray(decodeReply(bytes), kListWhat);
 }
 
 QCoro::Task<QJsonArray> Agent::shares()
