@@ -337,7 +337,7 @@ void RemotePage::_renderList(const QList<RemoteShare> &list)
 
     const QStringList &favorites = prefs().favorites;
     for (int i = 0; i < list.size(); ++i) {
-        const RemoteShare share = list.at(i);
+        const RemoteShare &share = list.at(i);
         const QString key = share.key();
         ShareActions actions;
         actions.open = [this, share] { openShare(share); };
