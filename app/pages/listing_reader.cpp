@@ -95,6 +95,12 @@ private:
             giveUp();
         return false;
     }
+    // Over printable ASCII that needs no decoding, up to a quote, an escape or anything else.
+    void skipPlainText()
+    {
+        while (_p != _end && *_p != '"' && *_p != '\\' && uchar(*_p) >= 0x20 && uchar(*_p) < 0x80)
+            ++_p;
+    }
     void skipSpace()
     {
         while (_p != _end && (*_p == ' ' || *_p == '\n' || *_p == '\r' || *_p == '\t'))
@@ -137,7 +143,7 @@ private:
             if (closes('}'))
                 break;
         }
-        e.lower = lowered(e.name);
+        e.lower = e.name.toLower();
     }
 
     // One of our keys, or 0 for any other plain key; escaped keys are left to the document.
@@ -145,8 +151,7 @@ private:
     {
         expect('"');
         const char *start = _p;
-        while (_p != _end && *_p != '"' && *_p != '\\' && uchar(*_p) >= 0x20 && uchar(*_p) < 0x80)
-            ++_p;
+        skipPlainText();
         if (peek() == '\\')
             giveUp();
         if (peek() != '"') {
@@ -165,26 +170,6 @@ private:
         if (key == "modified")
             return Modified;
         return Key(0);
-    }
-
-    static QString lowered(const QString &name)
-    {
-        const char16_t *s = reinterpret_cast<const char16_t *>(name.constData());
-        const qsizetype n = name.size();
-        bool ascii = true, upper = false;
-        for (qsizetype i = 0; i < n; ++i) {
-            ascii &= s[i] < 0x80;
-            upper |= s[i] >= u'A' && s[i] <= u'Z';
-        }
-        if (!ascii)
-            return name.toLower();
-        if (!upper)
-            return name;
-        QString out(n, Qt::Uninitialized);
-        char16_t *o = reinterpret_cast<char16_t *>(out.data());
-        for (qsizetype i = 0; i < n; ++i)
-            o[i] = (s[i] >= u'A' && s[i] <= u'Z') ? char16_t(s[i] + 32) : s[i];
-        return out;
     }
 
     bool literal(const char *word)
@@ -309,8 +294,7 @@ private:
     {
         ++_p;
         const char *start = _p;
-        while (_p != _end && *_p != '"' && *_p != '\\' && uchar(*_p) >= 0x20 && uchar(*_p) < 0x80)
-            ++_p;
+        skipPlainText();
         if (peek() == '"') {
             QString plain = QString::fromLatin1(start, _p - start);
             ++_p;

@@ -48,12 +48,29 @@ QScrollArea *makeScroll(QWidget *parent)
     return scroll;
 }
 
-// The old content may be the sender of the signal being handled: delete it later.
-void replaceContent(QScrollArea *scroll, QWidget *content)
+// The old content may be the sender of the signal being handled: delete it later. A control
+// that had the keyboard hands it to its stand-in in the new content (same name and share), and
+// with keepScroll the column stays where it was scrolled.
+void replaceContent(QScrollArea *scroll, QWidget *content, bool keepScroll)
 {
+    QString focusName;
+    QVariant focusShare;
+    if (QWidget *f = scroll->window()->focusWidget(); f && scroll->isAncestorOf(f)) {
+        focusName = f->objectName();
+        focusShare = f->property("shareKey");
+    }
+    const int scrolled = keepScroll ? scroll->verticalScrollBar()->value() : 0;
     if (QWidget *old = scroll->takeWidget())
         old->deleteLater();
     scroll->setWidget(content);
+    scroll->verticalScrollBar()->setValue(scrolled);
+    if (focusName.isEmpty())
+        return;
+    for (QWidget *w : content->findChildren<QWidget *>(focusName))
+        if (w->property("shareKey") == focusShare) {
+            w->setFocus(Qt::OtherFocusReason);
+            break;
+        }
 }
 
 QWidget *emptyState()
@@ -258,16 +275,7 @@ void RemotePage::_renderBody()
     const RemoteViewState &v = view();
     const SidePanelData side = sidePanel(*_shares, prefs().favorites, prefs().recents);
     if (side != _shownSide || v.filter != _shownSideFilter) {
-        // The keyboard stays on the entry just chosen, and the column where it was scrolled.
-        QString focused;
-        if (QWidget *f = focusWidget(); f && _side->isAncestorOf(f))
-            focused = f->objectName();
-        const int scrolled = _side->verticalScrollBar()->value();
-        QWidget *panel = buildSidePanel(side, v.filter, [this](const QString &key) { _chooseFilter(key); });
-        replaceContent(_side, panel);
-        _side->verticalScrollBar()->setValue(scrolled);
-        if (QWidget *entry = focused.isEmpty() ? nullptr : panel->findChild<QWidget *>(focused))
-            entry->setFocus(Qt::OtherFocusReason);
+        replaceContent(_side, buildSidePanel(side, v.filter, [this](const QString &key) { _chooseFilter(key); }), true);
         _shownSide = side;
         _shownSideFilter = v.filter;
     }
@@ -292,18 +300,11 @@ void RemotePage::_renderList(const QList<RemoteShare> &list)
 {
     const RemoteViewState &v = view();
     // A refresh or a star keeps the reader where they were; another filter or view starts at the top.
-    const int scrolled = v.filter == _shownListFilter && v.grid == _shownGrid ? _list->verticalScrollBar()->value() : 0;
+    const bool keepScroll = v.filter == _shownListFilter && v.grid == _shownGrid;
     _shownList = list;
     _shownFavorites = prefs().favorites;
     _shownGrid = v.grid;
     _shownListFilter = v.filter;
-
-    // Keep the keyboard where it was when a star or a row is rebuilt under it.
-    QString focusKey, focusRole;
-    if (QWidget *f = focusWidget(); f && _list->isAncestorOf(f)) {
-        focusKey = f->property("shareKey").toString();
-        focusRole = f->objectName();
-    }
 
     auto *container = new QWidget;
     auto *column = new QVBoxLayout(container);
@@ -315,7 +316,7 @@ void RemotePage::_renderList(const QList<RemoteShare> &list)
         auto *label = new ToneLabel(text, &Fz::muted, container);
         label->setObjectName(QStringLiteral("noneShown"));
         column->addWidget(label, 1);
-        replaceContent(_list, container);
+        replaceContent(_list, container, keepScroll);
         return;
     }
 
@@ -357,17 +358,7 @@ void RemotePage::_renderList(const QList<RemoteShare> &list)
             items->addWidget(makeDivider(holder));
         items->addWidget(row);
     }
-    replaceContent(_list, container);
-    _list->verticalScrollBar()->setValue(scrolled);
-
-    if (!focusKey.isEmpty()) {
-        for (QWidget *w : container->findChildren<QWidget *>(focusRole)) {
-            if (w->property("shareKey").toString() == focusKey) {
-                w->setFocus();
-                break;
-            }
-        }
-    }
+    replaceContent(_list, container, keepScroll);
 }
 
 void RemotePage::_openFilterMenu()

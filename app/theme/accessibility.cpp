@@ -7,19 +7,14 @@
 
 namespace {
 // A row is a button only while it has something to do when pressed; otherwise it is a group
-// of the texts and controls it holds, and screen readers must not offer to press it.
+// of the texts and controls it holds, and screen readers must not offer to press it (its focus
+// policy, which the tap action sets, already says whether it takes the keyboard).
 class HoverRowAccessible : public QAccessibleWidget
 {
 public:
     explicit HoverRowAccessible(HoverRow *row) : QAccessibleWidget(row, QAccessible::Grouping) {}
 
     QAccessible::Role role() const override { return tappable() ? QAccessible::Button : QAccessible::Grouping; }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.focusable = tappable();
-        return s;
-    }
     QStringList actionNames() const override
     {
         QStringList names = QAccessibleWidget::actionNames();
