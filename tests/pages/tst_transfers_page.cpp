@@ -82,6 +82,18 @@ class TestTransfersPage : public QObject
         return p;
     }
 
+    // The request count once the requests already sent have all arrived (the client sends
+    // from a thread of its own, which a loaded machine may hold back for a while).
+    int settledCount(const char *path)
+    {
+        int seen;
+        do {
+            seen = _fake->count(path);
+            QTest::qWait(150);
+        } while (seen != _fake->count(path));
+        return seen;
+    }
+
 private Q_SLOTS:
     void initTestCase() { qputenv("FENU_HOME", _home.path().toUtf8()); }
     void init()
@@ -141,20 +153,18 @@ void TestTransfersPage::pollsOnlyWhileActive()
 
     p->setActive(false);
     QVERIFY(!p->polling());
-    QTest::qWait(100);  // answers already on their way
-    const int stopped = _fake->count("/api/transfers");
+    const int stopped = settledCount("/api/transfers");
     QTest::qWait(250);
     QCOMPARE(_fake->count("/api/transfers"), stopped);
 
     p->setActive(true);
     QTRY_VERIFY(_fake->count("/api/transfers") >= stopped + 3);
     p.reset();
-    for (int seen = -1; seen != _fake->count("/api/transfers");) {   // requests still on their way
-        seen = _fake->count("/api/transfers");
-        QTest::qWait(100);
-    }
 
     // Shown again: loaded at once, not at the next tick (which never comes within the test).
+    // A fresh agent, so requests of the fast page still on their way are not counted.
+    init();
+    _fake->onJson("GET", "/api/transfers", "[]");
     auto slow = page(1h);
     const int before = _fake->count("/api/transfers");
     slow->setActive(true);
