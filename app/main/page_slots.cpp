@@ -1,7 +1,7 @@
 #include "main/page_slots.h"
 
 #include "main/shell.h"
-#include "pages/page.h"
+#include "pages/common/page.h"
 #include "pages/page_factory.h"
 
 #include <QStackedLayout>

@@ -9,7 +9,7 @@
 #include "main/toast.h"
 #include "main/sidebar.h"
 #include "main/roles.h"
-#include "pages/page.h"
+#include "pages/common/page.h"
 #include "system/app_prefs.h"
 #include "theme/fz.h"
 #include "window/app_window.h"

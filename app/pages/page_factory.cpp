@@ -1,9 +1,9 @@
 #include "pages/page_factory.h"
 
 #include "main/page_slots.h"
-#include "pages/page.h"
-#include "pages/remote_page.h"
-#include "pages/transfers_page.h"
+#include "pages/common/page.h"
+#include "pages/remote/remote_page.h"
+#include "pages/transfers/transfers_page.h"
 
 QWidget *makePage(int index, Shell &shell)
 {

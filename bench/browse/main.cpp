@@ -1,8 +1,8 @@
 // A folder of 100 000 entries: reply bytes to the sorted, filtered visible rows against
 // QJsonDocument::fromJson of the same bytes alone, and the cost of one search keystroke.
-#include "pages/browser_entries.h"
-#include "pages/browser_model.h"
-#include "pages/listing_reader.h"
+#include "models/browser_entries.h"
+#include "pages/browser/browser_model.h"
+#include "models/listing_reader.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,9 +2,9 @@
 // browse_shots <folder> saves share-list-rows, share-list-tiles, browser-root and
 // browser-deep PNGs of the whole window (appearance from FENU_APPEARANCE).
 #include "main/fenu_app.h"
-#include "pages/browser.h"
-#include "pages/browser_list.h"
-#include "pages/remote_page.h"
+#include "pages/browser/browser.h"
+#include "pages/browser/browser_list.h"
+#include "pages/remote/remote_page.h"
 
 #include <QAbstractButton>
 #include <QApplication>

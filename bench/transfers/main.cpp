@@ -1,7 +1,7 @@
 // Times one poll of a 2 000-transfer queue in which 20 transfers moved, beside building the
 // page from scratch with the same queue. Each figure covers the update, the layout pass and
 // the repaint of what is on screen.
-#include "pages/transfers_page.h"
+#include "pages/transfers/transfers_page.h"
 #include "theme/theme.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "main/agent_down.h"
 #include "main/banners.h"
 #include "main/shell.h"
-#include "pages/page.h"
+#include "pages/common/page.h"
 #include "recording_runner.h"
 #include "system/app_prefs.h"
 

@@ -1,0 +1,111 @@
+#include "pages/common/dialogs.h"
+
+#include "theme/buttons.h"
+#include "theme/fz.h"
+#include "theme/text_styles.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <qcoro/qcorosignal.h>
+
+namespace {
+struct DialogStyle {
+    int textWidth = 420;
+    int fieldWidth = 380;
+    int padding = 24;
+    int gap = 14;
+    qreal lineHeight = 1.45;
+};
+constexpr DialogStyle kStyle;
+
+QDialog *makeDialog(QWidget *context, const QString &title, const QString &objectName)
+{
+    auto *dialog = new QDialog(context ? context->window() : nullptr);
+    dialog->setObjectName(objectName);
+    dialog->setWindowTitle(title);
+    dialog->setModal(true);
+    auto *column = new QVBoxLayout(dialog);
+    column->setContentsMargins(kStyle.padding, kStyle.padding, kStyle.padding, kStyle.padding);
+    column->setSpacing(kStyle.gap);
+    auto *heading = new QLabel(title, dialog);
+    heading->setObjectName(QStringLiteral("title"));
+    heading->setFont(textFont(TextStyle::TitleLarge));
+    heading->setWordWrap(true);
+    column->addWidget(heading);
+    return dialog;
+}
+
+void addButtons(QDialog *dialog, QPushButton *cancel, QPushButton *action)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(cancel);
+    row->addWidget(action);
+    static_cast<QVBoxLayout *>(dialog->layout())->addLayout(row);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(action, &QPushButton::clicked, dialog, &QDialog::accept);
+}
+} // namespace
+
+QCoro::Task<bool> confirm(QWidget *context, QString title, QString text, QString actionLabel)
+{
+    QPointer<QDialog> dialog = makeDialog(context, title, QStringLiteral("confirmDialog"));
+    auto *body = new QLabel(QStringLiteral("<div style=\"line-height:%1%\">%2</div>")
+                                .arg(int(kStyle.lineHeight * 100))
+                                .arg(text.toHtmlEscaped()),
+                            dialog);
+    body->setObjectName(QStringLiteral("text"));
+    body->setAccessibleName(text);
+    body->setWordWrap(true);
+    body->setFixedWidth(kStyle.textWidth);
+    dialog->layout()->addWidget(body);
+    auto *cancel = textButton(QStringLiteral("Annuler"), {}, dialog);
+    auto *action = filledButton(actionLabel, {}, dialog);
+    setButtonColor(action, &Fz::danger);
+    addButtons(dialog, cancel, action);
+    cancel->setDefault(true);
+
+    dialog->open();
+    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    if (dialog)
+        dialog->deleteLater();
+    co_return result == QDialog::Accepted;
+}
+
+QCoro::Task<std::optional<QString>> ask(QWidget *context, QString title, QString fieldLabel, QString initial)
+{
+    QPointer<QDialog> dialog = makeDialog(context, title, QStringLiteral("askDialog"));
+    auto *label = new QLabel(fieldLabel, dialog);
+    label->setFont(textFont(TextStyle::LabelLarge));
+    auto *field = new QLineEdit(initial, dialog);
+    field->setObjectName(QStringLiteral("field"));
+    field->setAccessibleName(fieldLabel);
+    field->setFixedWidth(kStyle.fieldWidth);
+    label->setBuddy(field);
+    dialog->layout()->addWidget(label);
+    dialog->layout()->addWidget(field);
+    auto *cancel = textButton(QStringLiteral("Annuler"), {}, dialog);
+    auto *valid = filledButton(QStringLiteral("Valider"), {}, dialog);
+    addButtons(dialog, cancel, valid);
+    cancel->setAutoDefault(false);
+    valid->setAutoDefault(false);
+    // Enter in the field answers its text, whatever button has the default role.
+    QObject::connect(field, &QLineEdit::returnPressed, dialog, &QDialog::accept);
+    field->selectAll();
+    field->setFocus();
+
+    dialog->open();
+    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    std::optional<QString> answer;
+    if (dialog) {
+        if (result == QDialog::Accepted)
+            answer = field->text();
+        dialog->deleteLater();
+    }
+    co_return answer;
+}

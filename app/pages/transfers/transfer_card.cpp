@@ -1,0 +1,340 @@
+#include "pages/transfers/transfer_card.h"
+
+#include "api/agent.h"
+#include "api/json.h"
+#include "icons/lu.h"
+#include "pages/transfers/transfer_widgets.h"
+#include "theme/buttons.h"
+#include "theme/elided_text.h"
+#include "theme/format.h"
+#include "theme/style.h"
+#include "theme/text_styles.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+struct CardStyle {
+    int gap = 12;          // between the icon square, the body, the buttons and the chevron
+    int bodyGap = 5;
+    int nameGap = 6;
+    int bar = 6;
+    int buttonGap = 2;
+    int badge = 15;
+    int chevron = 20;
+    int filesMax = 320;
+    int fileGap = 6;
+    int fileBar = 90;
+    int fileBarHeight = 4;
+    int fileButton = 18;
+    int indent = 38 + 12;  // the file lines start under the body
+};
+constexpr CardStyle kCard;
+
+QFont nameFont(bool struck)
+{
+    QFont font = nunito(14, 800);
+    font.setStrikeOut(struck);
+    return font;
+}
+QFont pathFont(bool struck)
+{
+    QFont font = nunito(13, 500);
+    font.setStrikeOut(struck);
+    return font;
+}
+// The widget's own font carries the strike too, so it can be read back.
+void setTextFontOf(ElidedText *text, const QFont &font)
+{
+    text->setFont(font);
+    text->setTextFont(font);
+}
+} // namespace
+
+namespace transfers {
+QCoro::Task<> control(qint64 id, QString action, std::function<void()> reload)
+{
+    try {
+        co_await agent().post(QStringLiteral("/api/transfers/%1/%2").arg(id).arg(action), QJsonObject{});
+    } catch (const std::exception &) {
+        // The reload that follows shows the unchanged state.
+    }
+    if (reload)
+        reload();
+}
+} // namespace transfers
+
+TransferFileLine::TransferFileLine(std::function<void()> reload, QWidget *parent)
+    : QWidget(parent), _reload(std::move(reload)),
+      _path(new ElidedText({}, pathFont(false), &Fz::ink, this)),
+      _bar(new TransferBar(kCard.fileBarHeight, this)),
+      _state(new ElidedText({}, nunito(12, 700), &Fz::muted, this))
+{
+    _path->setObjectName(QStringLiteral("path"));
+    _state->setObjectName(QStringLiteral("state"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    _path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    _state->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    _bar->setFixedWidth(kCard.fileBar);
+    row->addWidget(_path, 3);
+    row->addWidget(_bar, 0, Qt::AlignVCenter);
+    row->addWidget(_state, 2);
+    setMinimumHeight(kCard.fileButton + 10);
+}
+
+void TransferFileLine::setFile(const QJsonObject &file)
+{
+    if (_filled && file == _file)
+        return;
+    _filled = true;
+    _file = file;
+    const bool missing = transfers::isMissing(file);
+    _path->setText(json::toString(file.value(QLatin1String("remote_path"))));
+    if (_path->font().strikeOut() != missing)
+        setTextFontOf(_path, pathFont(missing));
+    _path->setColor(missing ? &Fz::muted : &Fz::ink);
+    _bar->setValue(transfers::progress(file));
+    _bar->setColor(transfers::fileBarColor(file));
+    const transfers::Label label = transfers::stateLabel(file);
+    _state->setText(label.text);
+    _state->setColor(label.color);
+
+    const bool retry = missing || transfers::state(file) == QLatin1String("failed");
+    if (retry && !_retry) {
+        _retry = iconButton(QStringLiteral("refresh-cw"), {}, this, kCard.fileButton);
+        connect(_retry, &QToolButton::clicked, this, [this] {
+            transfers::control(transfers::id(_file), QStringLiteral("retry"), _reload);
+        });
+        static_cast<QHBoxLayout *>(layout())->addWidget(_retry);
+    } else if (!retry && _retry) {
+        delete _retry;
+        _retry = nullptr;
+    }
+    if (_retry) {
+        const QString tip = missing ? QStringLiteral("Télécharger à nouveau") : QStringLiteral("Réessayer ce fichier");
+        _retry->setToolTip(tip);
+        _retry->setAccessibleName(tip);
+    }
+}
+
+TransferCard::TransferCard(std::function<void()> reload, QWidget *parent)
+    : HoverRow(nullptr, parent), _reload(std::move(reload)),
+      _icon(new TransferIcon(this)),
+      _name(new ElidedText({}, nameFont(false), &Fz::ink, this)),
+      _badge(new Lu(QStringLiteral("badge-check"), kCard.badge, this)),
+      _size(new ElidedText({}, nunito(12, 600), &Fz::muted, this)),
+      _route(new ElidedText({}, nunito(12, 500), &Fz::muted, this)),
+      _bar(new TransferBar(kCard.bar, this)),
+      _state(new WrappedText(nunito(12, 700), 2, this)),
+      _buttons(new QHBoxLayout),
+      _chevron(new Lu(QStringLiteral("chevron-down"), kCard.chevron, this)),
+      _divider(nullptr),
+      _scroll(nullptr),
+      _fileLayout(nullptr)
+{
+    _name->setObjectName(QStringLiteral("name"));
+    _size->setObjectName(QStringLiteral("size"));
+    _route->setObjectName(QStringLiteral("route"));
+    _state->setObjectName(QStringLiteral("state"));
+    _badge->setObjectName(QStringLiteral("verified"));
+    _chevron->setObjectName(QStringLiteral("chevron"));
+    _badge->setColor(&Fz::ok);
+    _badge->hide();
+    _chevron->setColor(&Fz::muted);
+    _chevron->hide();
+
+    auto *top = new QHBoxLayout;
+    top->setSpacing(kCard.gap);
+    top->addWidget(_icon, 0, Qt::AlignVCenter);
+    auto *body = new QVBoxLayout;
+    body->setSpacing(kCard.bodyGap);
+    auto *nameRow = new QHBoxLayout;
+    nameRow->setSpacing(kCard.nameGap);
+    nameRow->addWidget(_name);
+    nameRow->addWidget(_badge, 0, Qt::AlignVCenter);
+    nameRow->addWidget(_size, 0, Qt::AlignVCenter);
+    nameRow->addStretch(1);
+    body->addLayout(nameRow);
+    body->addWidget(_route);
+    body->addSpacing(2);
+    body->addWidget(_bar);
+    body->addWidget(_state);
+    top->addLayout(body, 1);
+    // Room for two buttons whatever the state, so the bars of the cards line up.
+    auto *buttonBox = new QWidget(this);
+    buttonBox->setMinimumWidth(2 * buttonMetrics.iconButton + kCard.buttonGap);
+    buttonBox->setLayout(_buttons);
+    _buttons->setContentsMargins(0, 0, 0, 0);
+    _buttons->setSpacing(kCard.buttonGap);
+    top->addWidget(buttonBox, 0, Qt::AlignVCenter);
+    top->addWidget(_chevron, 0, Qt::AlignVCenter);
+    contentLayout()->addLayout(top);
+}
+
+// Most cards never open, so the file area is built on the first opening only.
+void TransferCard::_buildFileArea()
+{
+    _divider = new Divider(this);
+    _divider->setObjectName(QStringLiteral("divider"));
+    _scroll = new CappedScroll(kCard.filesMax, this);
+    _scroll->setObjectName(QStringLiteral("files"));
+    auto *files = new QWidget;
+    files->setAutoFillBackground(false);
+    _fileLayout = new QVBoxLayout(files);
+    _fileLayout->setContentsMargins(kCard.indent, 0, 0, 0);
+    _fileLayout->setSpacing(kCard.fileGap);
+    _scroll->setWidget(files);
+    contentLayout()->addWidget(_divider);
+    contentLayout()->addWidget(_scroll);
+}
+
+bool TransferCard::barMoves() const { return _bar->isMoving(); }
+
+void TransferCard::setTransfer(const QJsonObject &transfer)
+{
+    if (_filled && transfer == _t)
+        return;
+    const bool first = !_filled;
+    const bool wasFolder = _filled && folder();
+    _filled = true;
+    _t = transfer;
+    const bool down = transfers::isDownload(_t);
+    const bool missing = transfers::isMissing(_t);
+    _icon->set(folder() ? QStringLiteral("folder") : down ? QStringLiteral("arrow-down") : QStringLiteral("arrow-up"),
+               down ? &Fz::accent : &Fz::ok);
+
+    const QString name = json::toString(_t.value(QLatin1String("name")));
+    _name->setText(name);
+    if (_name->font().strikeOut() != missing)
+        setTextFontOf(_name, nameFont(missing));
+    _name->setColor(missing ? &Fz::muted : &Fz::ink);
+    _badge->setVisible(transfers::isVerified(_t) && !missing);
+    _size->setText(humanSize(double(transfers::size(_t))));
+
+    QString route = (down ? QStringLiteral("depuis ") : QStringLiteral("vers "))
+        + json::toString(_t.value(QLatin1String("device_name")));
+    if (!folder())
+        route += QStringLiteral(" · ") + json::toString(_t.value(QLatin1String("remote_path")));
+    _route->setText(route);
+
+    const QString state = transfers::state(_t);
+    _bar->setMoving(transfers::barMoves(state));
+    _bar->setValue(transfers::progress(_t));
+    _bar->setColor(transfers::barColor(_t));
+    const transfers::Label label = transfers::stateLabel(_t);
+    _state->setText(label.text);
+    _state->setColor(label.color);
+
+    setAccessibleName(name);
+    setAccessibleDescription(label.text);
+    _renderButtons();
+
+    if (first || folder() != wasFolder) {
+        _chevron->setVisible(folder());
+        if (folder())
+            setTapAction([this] { toggle(); });
+        else
+            setTapAction({});
+    }
+}
+
+void TransferCard::setTick(int tick)
+{
+    if (tick == _tick)
+        return;
+    _tick = tick;
+    if (_expanded && folder())
+        loadFiles();
+}
+
+void TransferCard::toggle()
+{
+    if (!folder())
+        return;
+    _expanded = !_expanded;
+    _chevron->setName(_expanded ? QStringLiteral("chevron-up") : QStringLiteral("chevron-down"));
+    if (!_scroll)
+        _buildFileArea();
+    _divider->setVisible(_expanded);
+    _scroll->setVisible(_expanded);
+    if (_expanded)
+        loadFiles();
+}
+
+QCoro::Task<> TransferCard::loadFiles()
+{
+    QPointer self(this);
+    const quint64 sent = ++_filesSent;
+    const QString path = QStringLiteral("/api/transfers/%1/files").arg(transfers::id(_t));
+    QJsonValue answer;
+    try {
+        answer = co_await agent().get(path);
+    } catch (const std::exception &) {
+        co_return;  // the card keeps the lines it shows
+    }
+    if (!self || !answer.isArray() || sent < _filesStored)
+        co_return;
+    const QJsonArray list = answer.toArray();
+    QList<QJsonObject> files;
+    files.reserve(list.size());
+    for (const QJsonValue &file : list)
+        files.append(json::object(file));
+    std::stable_sort(files.begin(), files.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return transfers::fileRank(transfers::state(a)) < transfers::fileRank(transfers::state(b));
+    });
+    QJsonArray sorted;
+    for (const QJsonObject &file : files)
+        sorted.append(file);
+    _filesStored = sent;
+    _files = sorted;
+    _renderFiles();
+}
+
+void TransferCard::_renderFiles()
+{
+    if (!_scroll)
+        _buildFileArea();
+    while (_lines.size() > _files.size())
+        delete _lines.takeLast();
+    while (_lines.size() < _files.size()) {
+        auto *line = new TransferFileLine(_reload, _scroll->widget());
+        _fileLayout->addWidget(line);
+        _lines.append(line);
+    }
+    for (qsizetype i = 0; i < _files.size(); ++i)
+        _lines[i]->setFile(_files.at(i).toObject());
+    _scroll->updateGeometry();
+}
+
+void TransferCard::_renderButtons()
+{
+    const QList<transfers::Button> wanted = transfers::buttons(_t);
+    if (wanted == _shown)
+        return;
+    _shown = wanted;
+    while (QLayoutItem *item = _buttons->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    _buttons->addStretch(1);
+    for (transfers::Button button : wanted) {
+        QToolButton *b = iconButton(transfers::icon(button), transfers::tooltip(button), this);
+        connect(b, &QToolButton::clicked, this, [this, button] { _onButton(button); });
+        _buttons->addWidget(b, 0, Qt::AlignVCenter);
+    }
+}
+
+void TransferCard::_onButton(transfers::Button button)
+{
+    if (button == transfers::Button::reveal) {
+        Agent::reveal(json::toString(_t.value(QLatin1String("local_path"))));
+        return;
+    }
+    transfers::control(transfers::id(_t), transfers::action(button), _reload);
+}

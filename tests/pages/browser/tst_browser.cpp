@@ -1,0 +1,372 @@
+#include "browser_fixture.h"
+#include "pages/browser/address_bar.h"
+#include "pages/browser/browser_list.h"
+#include "pages/browser/browser_model.h"
+#include "theme/components/search_field.h"
+#include "system/app_prefs.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+const QByteArray kRoot = R"([{"name":"2024","dir":true,"modified":1700000000},{"name":"vacances","dir":true},
+    {"name":"notes.txt","dir":false,"size":2048,"modified":1700000000},{"name":"Zoo.png","dir":false,"size":100}])";
+const QByteArray kYear = R"([{"name":"été","dir":true},{"name":"a.jpg","dir":false,"size":10}])";
+const QByteArray kSummer = R"([{"name":"plage","dir":true},{"name":"b.jpg","dir":false,"size":10}])";
+const QByteArray kBeach = R"([{"name":"c.jpg","dir":false,"size":10}])";
+
+QStringList shownNames(const Browser &b)
+{
+    QStringList out;
+    for (const FolderEntry &e : b.shown())
+        out << e.name;
+    return out;
+}
+
+int rowOf(const Browser &b, const QString &name) { return int(shownNames(b).indexOf(name)); }
+
+void key(QWidget *target, int k, Qt::KeyboardModifiers mods = {}, bool repeat = false)
+{
+    QKeyEvent press(QEvent::KeyPress, k, mods, QString(), repeat);
+    QCoreApplication::sendEvent(target, &press);
+}
+
+QString visibleMessage(const Browser &b)
+{
+    for (QLabel *l : b.findChildren<QLabel *>())
+        if (l->isVisible() && (l->objectName() == QLatin1String("message") || l->objectName() == QLatin1String("error")))
+            return l->text();
+    return {};
+}
+} // namespace
+
+class TestBrowser : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir _home;
+    std::unique_ptr<BrowserFixture> _f;
+
+    Browser &openDeep()
+    {
+        _f = std::make_unique<BrowserFixture>();
+        _f->folders = {{"", kRoot}, {"2024", kYear}, {"2024/été", kSummer}, {"2024/été/plage", kBeach}};
+        Browser &b = _f->open();
+        [&] { QTRY_VERIFY(b.listed()); }();
+        return b;
+    }
+    void openFolder(Browser &b, const QString &name)
+    {
+        QTRY_VERIFY(b.listed() && rowOf(b, name) >= 0);
+        b.listView()->activatePart(rowOf(b, name), EntryPart::Body);
+        QTRY_VERIFY(b.listed());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("FENU_HOME", _home.path().toUtf8());
+        agent().setReplyHeadTimeout(5s);
+    }
+    void init() { Browser::view() = BrowserViewState{}; }
+    void cleanup() { _f.reset(); }
+
+    void rootBackReturnsToTheList();
+    void walkingAndHistories();
+    void sameFolderAgainKeepsHistories();
+    void crumbsAndButtons();
+    void addressEditing();
+    void keysInAndOutOfTextFields();
+    void mouseBackAndForwardButtons();
+    void lateListingAfterAMoveIsDropped();
+    void failedListingShowsItsText();
+    void searchSortAndViewChoices();
+    void contentTexts();
+    void dropShareNeverLists();
+    void thumbnailsOnlyForVisiblePictures();
+};
+
+void TestBrowser::rootBackReturnsToTheList()
+{
+    Browser &b = openDeep();
+    auto *back = b.findChild<QToolButton *>(QStringLiteral("back"));
+    QCOMPARE(back->toolTip(), QStringLiteral("Retour aux partages (Alt+←)"));
+    back->click();
+    QCOMPARE(_f->backs, 1);
+    key(b.listView(), Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(_f->backs, 2);
+    QTest::mousePress(b.listView()->viewport(), Qt::BackButton, {}, QPoint(5, 5));
+    QCOMPARE(_f->backs, 3);
+}
+
+void TestBrowser::walkingAndHistories()
+{
+    Browser &b = openDeep();
+    QCOMPARE(shownNames(b), (QStringList{"2024", "vacances", "notes.txt", "Zoo.png"}));
+    openFolder(b, "2024");
+    openFolder(b, "été");
+    openFolder(b, "plage");
+    QCOMPARE(b.segments(), (QStringList{"2024", "été", "plage"}));
+    QCOMPARE(shownNames(b), QStringList{"c.jpg"});
+    QCOMPARE(_f->requests("/list").last().target, QByteArray("/api/remote/d1/s1/list?path=2024%2F%C3%A9t%C3%A9%2Fplage"));
+    QCOMPARE(b.findChild<QToolButton *>(QStringLiteral("back"))->toolTip(), QStringLiteral("Précédent (Alt+←)"));
+
+    b.goBack();
+    b.goBack();
+    QCOMPARE(b.segments(), QStringList{"2024"});
+    QCOMPARE(b.forwardHistory().size(), 2);
+    QVERIFY(b.findChild<QToolButton *>(QStringLiteral("forward"))->isEnabled());
+    b.goForward();
+    QCOMPARE(b.segments(), (QStringList{"2024", "été"}));
+    // A new move empties the forward history.
+    QTRY_VERIFY(b.listed());
+    openFolder(b, "plage");
+    QVERIFY(b.forwardHistory().isEmpty());
+    QVERIFY(!b.findChild<QToolButton *>(QStringLiteral("forward"))->isEnabled());
+    b.goUp();
+    QCOMPARE(b.segments(), (QStringList{"2024", "été"}));
+    QCOMPARE(b.backHistory().last(), (QStringList{"2024", "été", "plage"}));
+}
+
+void TestBrowser::sameFolderAgainKeepsHistories()
+{
+    Browser &b = openDeep();
+    b.toggle(QStringLiteral("notes.txt"));
+    b.findChild<SearchField *>(QStringLiteral("search"))->setText(QStringLiteral("no"));
+    const int lists = _f->requests("/list").size();
+    b.go({});
+    QVERIFY(b.backHistory().isEmpty());
+    QVERIFY(b.selection().isEmpty());
+    QCOMPARE(b.searchText(), QString());
+    QCOMPARE(b.findChild<SearchField *>(QStringLiteral("search"))->text(), QString());
+    QTRY_COMPARE(_f->requests("/list").size(), lists + 1);
+}
+
+void TestBrowser::crumbsAndButtons()
+{
+    Browser &b = openDeep();
+    openFolder(b, "2024");
+    openFolder(b, "été");
+    QStringList texts;
+    QTRY_VERIFY((b.addressBar()->crumbs().size() == 5));
+    for (Crumb *c : b.addressBar()->crumbs())
+        texts << c->accessibleName();
+    QCOMPARE(texts, (QStringList{"Partagé avec moi", "Alice", "Photos", "2024", "été"}));
+    QVERIFY(b.findChild<QToolButton *>(QStringLiteral("up"))->isEnabled());
+    b.addressBar()->crumbs()[3]->click();
+    QCOMPARE(b.segments(), QStringList{"2024"});
+    QTRY_COMPARE(b.addressBar()->crumbs().size(), 4);
+    b.addressBar()->crumbs()[2]->click();   // share name: the root
+    QVERIFY(b.segments().isEmpty());
+    QVERIFY(!b.findChild<QToolButton *>(QStringLiteral("up"))->isEnabled());
+    QVERIFY(!b.findChild<QToolButton *>(QStringLiteral("home"))->isEnabled());
+    QTRY_COMPARE(b.addressBar()->crumbs().size(), 3);
+    b.addressBar()->crumbs()[0]->click();
+    QCOMPARE(_f->backs, 1);
+    b.addressBar()->crumbs()[1]->click();
+    QCOMPARE(_f->owners, QStringList{"u-alice"});
+}
+
+void TestBrowser::addressEditing()
+{
+    Browser &b = openDeep();
+    openFolder(b, "2024");
+    key(b.listView(), Qt::Key_L, Qt::ControlModifier);
+    QVERIFY(b.editing());
+    QLineEdit *field = b.addressBar()->field();
+    QCOMPARE(field->text(), QStringLiteral("Photos/2024"));
+    QCOMPARE(field->selectedText(), QStringLiteral("Photos/2024"));
+    QTRY_VERIFY(field->hasFocus());
+    key(field, Qt::Key_Escape);
+    QVERIFY(!b.editing());
+    QCOMPARE(b.segments(), QStringList{"2024"});
+
+    b.startEdit();
+    QTRY_VERIFY(field->hasFocus());
+    field->setText(QStringLiteral("Photos\\\\2024\\été"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QVERIFY(!b.editing());
+    QCOMPARE(b.segments(), (QStringList{"2024", "été"}));
+    QTRY_VERIFY(b.listed());
+    b.submitAddress(QStringLiteral("//\\"));
+    QVERIFY(b.segments().isEmpty());
+    b.submitAddress(QStringLiteral("nulle/part"));
+    QTRY_VERIFY(b.errorText().has_value());
+    QCOMPARE(visibleMessage(b), QStringLiteral("Dossier introuvable"));
+}
+
+void TestBrowser::keysInAndOutOfTextFields()
+{
+    Browser &b = openDeep();
+    openFolder(b, "2024");
+    auto *search = b.findChild<SearchField *>(QStringLiteral("search"));
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral("ab"));
+    QTest::keyClick(search, Qt::Key_Backspace);
+    QCOMPARE(search->text(), QStringLiteral("a"));
+    QCOMPARE(b.segments(), QStringList{"2024"});   // Backspace edits, does not go up
+    QTest::keyClick(search, Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(b.selection().isEmpty());             // Ctrl+A selects the field's text
+    QTest::keyClick(search, Qt::Key_Left, Qt::AltModifier);
+    QVERIFY(b.segments().isEmpty());              // Alt+arrows work even here
+    QTRY_VERIFY(b.listed());
+
+    QWidget *list = b.listView();
+    list->setFocus();
+    key(list, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(b.selection(), (QStringList{"2024", "vacances", "notes.txt", "Zoo.png"}));
+    key(list, Qt::Key_Escape);
+    QVERIFY(b.selection().isEmpty());
+    key(list, Qt::Key_Right, Qt::AltModifier, true);   // repeats do not count
+    QVERIFY(b.segments().isEmpty());
+    key(list, Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(b.segments(), QStringList{"2024"});
+    QTRY_VERIFY(b.listed());
+    key(list, Qt::Key_Backspace);
+    QVERIFY(b.segments().isEmpty());
+    QTRY_VERIFY(b.listed());
+    key(b.findChild<QToolButton *>(QStringLiteral("home")), Qt::Key_L, Qt::ControlModifier);
+    QVERIFY(b.editing());
+}
+
+void TestBrowser::mouseBackAndForwardButtons()
+{
+    Browser &b = openDeep();
+    openFolder(b, "2024");
+    openFolder(b, "été");
+    openFolder(b, "plage");
+    QTest::mousePress(b.listView()->viewport(), Qt::BackButton, {}, QPoint(5, 5));
+    QCOMPARE(b.segments(), (QStringList{"2024", "été"}));
+    QTest::mousePress(b.findChild<QToolButton *>(QStringLiteral("up")), Qt::BackButton);
+    QCOMPARE(b.segments(), QStringList{"2024"});
+    QTest::mousePress(b.addressBar(), Qt::ForwardButton);
+    QCOMPARE(b.segments(), (QStringList{"2024", "été"}));
+}
+
+void TestBrowser::lateListingAfterAMoveIsDropped()
+{
+    Browser &b = openDeep();
+    _f->delays.insert(QStringLiteral("vacances"), 400);
+    _f->folders.insert(QStringLiteral("vacances"), R"([{"name":"late.txt","dir":false}])");
+    b.listView()->activatePart(rowOf(b, "vacances"), EntryPart::Body);
+    QCOMPARE(b.segments(), QStringList{"vacances"});
+    QVERIFY(!b.listed());
+    b.go({QStringLiteral("2024")});
+    QTRY_VERIFY(b.listed());
+    QCOMPARE(shownNames(b), (QStringList{"été", "a.jpg"}));
+    QTest::qWait(600);   // the late answer has come and gone
+    QCOMPARE(shownNames(b), (QStringList{"été", "a.jpg"}));
+    QCOMPARE(b.segments(), QStringList{"2024"});
+    QVERIFY(!b.loading());
+}
+
+void TestBrowser::failedListingShowsItsText()
+{
+    Browser &b = openDeep();
+    b.go({QStringLiteral("absent")});
+    QTRY_COMPARE(b.errorText(), std::optional<QString>(QStringLiteral("Dossier introuvable")));
+    QTRY_COMPARE(visibleMessage(b), QStringLiteral("Dossier introuvable"));
+    b.goBack();
+    QTRY_VERIFY(b.listed());
+    QVERIFY(!b.errorText());
+    QCOMPARE(visibleMessage(b), QString());
+}
+
+void TestBrowser::searchSortAndViewChoices()
+{
+    Browser &b = openDeep();
+    b.findChild<QToolButton *>(QStringLiteral("sort"))->click();
+    QMenu *menu = b.findChild<QMenu *>(QStringLiteral("sortMenu"));
+    QStringList labels;
+    for (QAction *a : menu->actions())
+        labels << a->text();
+    QCOMPARE(labels, (QStringList{"Nom", "Taille", "Date"}));
+    QVERIFY(!menu->actions()[0]->icon().isNull());
+    menu->actions()[1]->trigger();
+    menu->close();
+    QCOMPARE(Browser::view().sort, QStringLiteral("size"));
+    QVERIFY(Browser::view().descending);
+    QCOMPARE(shownNames(b), (QStringList{"2024", "vacances", "notes.txt", "Zoo.png"}));
+
+    auto *search = b.findChild<SearchField *>(QStringLiteral("search"));
+    search->setText(QStringLiteral(" ZOO "));
+    QCOMPARE(shownNames(b), QStringList{"Zoo.png"});
+    search->clearButton()->click();
+    QCOMPARE(shownNames(b).size(), 4);
+
+    auto *view = b.findChild<QToolButton *>(QStringLiteral("view"));
+    QCOMPARE(view->toolTip(), QStringLiteral("Afficher en grille"));
+    view->click();
+    QVERIFY(Browser::view().grid);
+    QCOMPARE(view->accessibleName(), QStringLiteral("Afficher en liste"));
+    QCOMPARE(b.listView()->viewMode(), QListView::IconMode);
+}
+
+void TestBrowser::contentTexts()
+{
+    _f = std::make_unique<BrowserFixture>();
+    _f->folders = {{"", "[]"}, {"x", R"([{"name":"a","dir":false}])"}};
+    Browser &b = _f->open(QStringLiteral("read_write"));
+    QTRY_COMPARE(visibleMessage(b), QStringLiteral("Dossier vide. Glisse des fichiers sur la fenêtre pour les envoyer ici."));
+    b.go({QStringLiteral("x")});
+    QTRY_VERIFY(b.listed());
+    b.findChild<SearchField *>(QStringLiteral("search"))->setText(QStringLiteral("zz "));
+    QCOMPARE(visibleMessage(b), QStringLiteral("Rien ne correspond à « zz  » dans ce dossier."));
+
+    auto other = std::make_unique<BrowserFixture>();
+    other->folders = {{"", "[]"}};
+    Browser &readOnly = other->open(QStringLiteral("read"));
+    QTRY_COMPARE(visibleMessage(readOnly), QStringLiteral("Dossier vide"));
+    QVERIFY(!readOnly.findChild<QPushButton *>(QStringLiteral("send")));
+    QCOMPARE(readOnly.findChild<QPushButton *>(QStringLiteral("downloadFolder"))->text(), QStringLiteral("Tout télécharger"));
+}
+
+void TestBrowser::dropShareNeverLists()
+{
+    _f = std::make_unique<BrowserFixture>();
+    Browser &b = _f->open(QStringLiteral("drop"));
+    QVERIFY(!b.canList() && b.canUpload() && !b.canModify());
+    QCOMPARE(visibleMessage(b), QStringLiteral("Dépôt seul : tu peux envoyer des fichiers ici (bouton Envoyer, ou glisse-les "
+                                               "sur la fenêtre), mais pas voir le contenu."));
+    QVERIFY(!b.findChild<SearchField *>());
+    QVERIFY(!b.findChild<QToolButton *>(QStringLiteral("sort")));
+    QVERIFY(!b.findChild<QToolButton *>(QStringLiteral("view")));
+    QVERIFY(!b.findChild<QPushButton *>(QStringLiteral("downloadFolder")));
+    QVERIFY(b.findChild<QPushButton *>(QStringLiteral("send")));
+    b.go({QStringLiteral("x")});
+    QTest::qWait(100);
+    QCOMPARE(_f->requests("/list").size(), 0);
+}
+
+void TestBrowser::thumbnailsOnlyForVisiblePictures()
+{
+    _f = std::make_unique<BrowserFixture>();
+    QByteArray many = "[";
+    for (int i = 0; i < 400; ++i)
+        many += QByteArray(i ? "," : "") + R"({"name":"img)" + QByteArray::number(1000 + i) + R"(.jpg","dir":false,"size":100})";
+    many += "]";
+    _f->folders = {{"", R"([{"name":"huge.jpg","dir":false,"size":70000000},{"name":"small.png","dir":false,"size":5}])"},
+                   {"many", many}};
+    Browser &b = _f->open(QStringLiteral("read"));
+    QTRY_COMPARE(_f->requests("/thumb").size(), 1);
+    const FakeAgent::Request thumb = _f->requests("/thumb").first();
+    QCOMPARE(thumb.target, QByteArray("/api/remote/d1/s1/thumb?path=small.png"));
+    QCOMPARE(thumb.header("Authorization"), QByteArray("Bearer test-token"));
+
+    b.go({QStringLiteral("many")});
+    QTRY_VERIFY(_f->requests("/thumb").size() > 3);
+    QTest::qWait(300);
+    const int visible = int(b.listView()->viewport()->height() / browserRowStyle.rowHeight) + 2;
+    QVERIFY2(_f->requests("/thumb").size() <= 1 + visible, qPrintable(QString::number(_f->requests("/thumb").size())));
+    QVERIFY(_f->requests("/thumb").last().target.startsWith("/api/remote/d1/s1/thumb?path=many%2Fimg"));
+}
+
+QTEST_MAIN(TestBrowser)
+#include "tst_browser.moc"

@@ -1,0 +1,89 @@
+#include "await_task.h"
+#include "dialog_helpers.h"
+#include "pages/common/dialogs.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void confirmAnswers_data();
+    void confirmAnswers();
+    void askAnswers_data();
+    void askAnswers();
+};
+
+void TestDialogs::confirmAnswers_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("action button") << "Supprimer" << true;
+    QTest::newRow("Annuler") << "Annuler" << false;
+    QTest::newRow("Escape") << "escape" << false;
+}
+
+void TestDialogs::confirmAnswers()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, answer);
+    QWidget context;
+    context.show();
+    QTimer::singleShot(0, [how] {
+        QDialog *d = openDialog(QStringLiteral("confirmDialog"));
+        QVERIFY(d);
+        QCOMPARE(d->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("Supprimer « a » ?"));
+        QCOMPARE(d->findChild<QLabel *>(QStringLiteral("text"))->accessibleName(), QStringLiteral("C'est définitif."));
+        if (how == QLatin1String("escape"))
+            QTest::keyClick(d, Qt::Key_Escape);
+        else
+            dialogButton(d, how)->click();
+    });
+    const auto out = awaitTask(confirm(&context, QStringLiteral("Supprimer « a » ?"), QStringLiteral("C'est définitif."),
+                                       QStringLiteral("Supprimer")));
+    QVERIFY(out.finished);
+    QCOMPARE(*out.value, answer);
+}
+
+void TestDialogs::askAnswers_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<std::optional<QString>>("answer");
+    QTest::newRow("Enter answers the text untrimmed") << "enter" << "  neuf " << std::optional<QString>("  neuf ");
+    QTest::newRow("Valider") << "Valider" << "x" << std::optional<QString>("x");
+    QTest::newRow("Annuler answers nothing") << "Annuler" << "x" << std::optional<QString>();
+    QTest::newRow("Escape answers nothing") << "escape" << "x" << std::optional<QString>();
+}
+
+void TestDialogs::askAnswers()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, typed);
+    QFETCH(std::optional<QString>, answer);
+    QWidget context;
+    context.show();
+    QTimer::singleShot(0, [how, typed] {
+        QDialog *d = openDialog(QStringLiteral("askDialog"));
+        QVERIFY(d);
+        auto *field = d->findChild<QLineEdit *>(QStringLiteral("field"));
+        QCOMPARE(field->text(), QStringLiteral("ancien"));
+        QCOMPARE(field->accessibleName(), QStringLiteral("Nouveau nom"));
+        QCOMPARE(field->width(), 380);
+        field->setText(typed);
+        if (how == QLatin1String("enter"))
+            QTest::keyClick(field, Qt::Key_Return);
+        else if (how == QLatin1String("escape"))
+            QTest::keyClick(field, Qt::Key_Escape);
+        else
+            dialogButton(d, how)->click();
+    });
+    const auto out = awaitTask(ask(&context, QStringLiteral("Renommer"), QStringLiteral("Nouveau nom"), QStringLiteral("ancien")));
+    QVERIFY(out.finished);
+    QCOMPARE(*out.value, answer);
+}
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"

@@ -1,0 +1,383 @@
+#include "api/agent.h"
+#include "fake_agent.h"
+#include "pages/browser/browser.h"
+#include "pages/browser/address_bar.h"
+#include "pages/remote/remote_page.h"
+#include "pages/remote/share_rows.h"
+#include "theme/components/search_field.h"
+#include "system/app_prefs.h"
+#include "theme/elided_text.h"
+#include "theme/hover_row.h"
+#include "theme/side_item.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+const QByteArray kShares = R"([
+ {"device_id":"d1","share_id":"s1","share_name":"Photos","owner":"u-alice","owner_name":"Alice","device_name":"Portable",
+  "online":true,"last_seen":null,"rights":"read","groups":[{"id":"g1","name":"Famille"}],"direct":false},
+ {"device_id":"d2","share_id":"s2","share_name":"Budget","owner":"u-bob","owner_name":"Bob","device_name":"Tour",
+  "online":false,"last_seen":null,"rights":"read_write","groups":null,"direct":true},
+ {"device_id":"d1","share_id":"s3","share_name":"Archives","owner":"u-alice","owner_name":"Alice","device_name":"Portable",
+  "online":false,"last_seen":null,"rights":"drop","groups":null,"direct":false}])";
+
+QList<HoverRow *> rows(const RemotePage &page)
+{
+    return page.findChildren<HoverRow *>(QStringLiteral("share"));
+}
+
+QStringList rowNames(const RemotePage &page)
+{
+    QStringList out;
+    for (HoverRow *row : rows(page))
+        if (!row->property("shareKey").isNull())
+            out << row->accessibleName();
+    return out;
+}
+
+SideItem *side(const RemotePage &page, const QString &key)
+{
+    return page.findChild<SideItem *>(QStringLiteral("side:") + key);
+}
+
+QMenu *openMenu(RemotePage &page, const char *button, const char *menu)
+{
+    // Menus close themselves and go later: drop the closed ones first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    page.findChild<QAbstractButton *>(QLatin1String(button))->click();
+    return page.findChild<QMenu *>(QLatin1String(menu));
+}
+
+void choose(QMenu *menu, const QString &text)
+{
+    for (QAction *a : menu->actions())
+        if (a->text() == text) {
+            a->trigger();
+            menu->close();
+            return;
+        }
+    QFAIL(qPrintable(QStringLiteral("no menu entry ") + text));
+}
+
+QStringList entries(QMenu *menu)
+{
+    QStringList out;
+    for (QAction *a : menu->actions())
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isChecked() ? QStringLiteral("*") : QString()));
+    return out;
+}
+} // namespace
+
+class TestRemotePage : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir _home;
+    std::unique_ptr<FakeAgent> _fake;
+
+    std::unique_ptr<RemotePage> makePage(const QByteArray &body = kShares)
+    {
+        _fake = std::make_unique<FakeAgent>();
+        _fake->onJson("GET", "/api/remote", body);
+        _fake->onJson("GET", "/api/remote/d1/s1/list", "[]");
+        agent().setHome(_fake->home());
+        auto page = std::make_unique<RemotePage>();
+        page->resize(1100, 700);
+        page->show();
+        page->setActive(true);
+        return page;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("FENU_HOME", _home.path().toUtf8());
+        agent().setReplyHeadTimeout(5s);
+    }
+    void init()
+    {
+        RemotePage::view() = RemoteViewState{};
+        prefs().favorites.clear();
+        prefs().recents.clear();
+    }
+
+    void emptyListShowsInboxOnly();
+    void failedLoadShowsTextUntilALoadSucceeds();
+    void listWithCountsRowsAndAccessibleNames();
+    void starTogglesFavouriteAndCounts();
+    void filterMenuLabelAndClear();
+    void sortAndViewButtons();
+    void searchAndNoMatchTexts();
+    void openingAShareRecordsItAndBrowses();
+    void refreshOnlyWhileActiveAndNoShareOpen();
+    void rebuildsKeepFocusAndScroll();
+};
+
+void TestRemotePage::emptyListShowsInboxOnly()
+{
+    auto page = makePage("[]");
+    const auto inboxShown = [&] {
+        for (QLabel *l : page->findChildren<QLabel *>())
+            if (l->isVisible() && l->text() == QStringLiteral("Personne ne partage encore de dossier avec toi."))
+                return true;
+        return false;
+    };
+    QTRY_VERIFY(inboxShown());
+    QVERIFY(!page->findChild<QLabel *>(QStringLiteral("count"))->isVisible());
+    QVERIFY(!page->findChild<QWidget *>(QStringLiteral("sidePanel")));
+    QVERIFY(!page->findChild<QWidget *>(QStringLiteral("search"))->isVisible());
+}
+
+void TestRemotePage::failedLoadShowsTextUntilALoadSucceeds()
+{
+    auto page = makePage();
+    _fake->onJson("GET", "/api/remote", R"({"error":"disque plein"})", 500);
+    QTRY_VERIFY(page->errorText().has_value() || !page->all().isEmpty());
+    // Whatever came first, the failing answer now wins the next load.
+    page->findChild<QPushButton *>(QStringLiteral("refresh"))->click();
+    QTRY_VERIFY(page->errorText().has_value());
+    auto *error = page->findChild<QLabel *>(QStringLiteral("error"));
+    QTRY_VERIFY(error->isVisible());
+    QCOMPARE(error->text(), *page->errorText());
+    _fake->onJson("GET", "/api/remote", kShares);
+    page->findChild<QPushButton *>(QStringLiteral("refresh"))->click();
+    QTRY_VERIFY(!page->errorText());
+    QTRY_VERIFY(!error->isVisible());
+    QCOMPARE(rows(*page).size(), 3);
+}
+
+void TestRemotePage::listWithCountsRowsAndAccessibleNames()
+{
+    prefs().favorites = {"d1/s1", "ghost/s9"};
+    prefs().recents = {"d2/s2", "ghost/s8"};
+    auto page = makePage();
+    QTRY_COMPARE(rows(*page).size(), 3);
+    QCOMPARE(page->findChild<QLabel *>(QStringLiteral("count"))->text(), QStringLiteral("3 partages"));
+    QCOMPARE(rowNames(*page), (QStringList{"Archives, Alice, Dépôt seul", "Budget, Bob, Lecture et écriture",
+                                           "Photos, Alice, Lecture"}));
+    QCOMPARE(side(*page, "all")->count(), 3);
+    QCOMPARE(side(*page, "fav")->count(), 1);
+    QCOMPARE(side(*page, "recent")->count(), 1);
+    QCOMPARE(side(*page, "direct")->count(), 1);
+    QCOMPARE(side(*page, "person:u-alice")->count(), 2);
+    QCOMPARE(side(*page, "group:g1")->label(), QStringLiteral("Famille"));
+    QVERIFY(side(*page, "all")->isSelected());
+
+    // Row details: owner · device · groups, and the status text.
+    HoverRow *photos = rows(*page).last();
+    QCOMPARE(photos->findChild<ElidedText *>(QStringLiteral("detail"))->text(), QStringLiteral("Alice · Portable · Famille"));
+    QCOMPARE(photos->findChild<ElidedText *>(QStringLiteral("status"))->text(), QStringLiteral("En ligne"));
+    QCOMPARE(rows(*page).first()->findChild<ElidedText *>(QStringLiteral("status"))->text(), QStringLiteral("jamais vu"));
+    QVERIFY(photos->focusPolicy() & Qt::TabFocus);
+
+    side(*page, "person:u-alice")->click();
+    QTRY_COMPARE(rows(*page).size(), 2);
+    QCOMPARE(page->findChild<QLabel *>(QStringLiteral("count"))->text(), QStringLiteral("2 partages"));
+    QVERIFY(side(*page, "person:u-alice")->isSelected());
+}
+
+void TestRemotePage::starTogglesFavouriteAndCounts()
+{
+    auto page = makePage();
+    QTRY_COMPARE(rows(*page).size(), 3);
+    side(*page, "fav")->click();
+    QTRY_VERIFY(page->findChild<QLabel *>(QStringLiteral("noneShown")));
+    QCOMPARE(page->findChild<QLabel *>(QStringLiteral("noneShown"))->text(),
+             QStringLiteral("Aucun favori : clique sur l'étoile d'un partage pour l'épingler ici."));
+    side(*page, "all")->click();
+    QTRY_COMPARE(rows(*page).size(), 3);
+    StarButton *star = rows(*page).first()->findChild<StarButton *>();
+    QCOMPARE(star->accessibleName(), QStringLiteral("Ajouter aux favoris"));
+    star->click();
+    QCOMPARE(prefs().favorites, QStringList{"d1/s3"});
+    QTRY_COMPARE(side(*page, "fav")->count(), 1);
+    star = rows(*page).first()->findChild<StarButton *>();
+    QVERIFY(star->isFavorite());
+    QCOMPARE(star->toolTip(), QStringLiteral("Retirer des favoris"));
+    side(*page, "fav")->click();
+    QTRY_COMPARE(rowNames(*page), QStringList{"Archives, Alice, Dépôt seul"});
+}
+
+void TestRemotePage::filterMenuLabelAndClear()
+{
+    auto page = makePage();
+    QTRY_COMPARE(rows(*page).size(), 3);
+    auto *filter = page->findChild<QPushButton *>(QStringLiteral("filter"));
+    QCOMPARE(filter->text(), QStringLiteral("Filtres"));
+    QMenu *menu = openMenu(*page, "filter", "filterMenu");
+    QCOMPARE(entries(menu), (QStringList{"Lecture", "Lecture et écriture", "Dépôt seul", "-", "En ligne seulement"}));
+    choose(menu, "Lecture");
+    menu = openMenu(*page, "filter", "filterMenu");
+    choose(menu, "En ligne seulement");
+    QTRY_COMPARE(filter->text(), QStringLiteral("Filtres (2)"));
+    QCOMPARE(rowNames(*page), QStringList{"Photos, Alice, Lecture"});
+    menu = openMenu(*page, "filter", "filterMenu");
+    QCOMPARE(entries(menu), (QStringList{"Lecture*", "Lecture et écriture", "Dépôt seul", "-", "En ligne seulement*", "-",
+                                         "Enlever les filtres"}));
+    choose(menu, "Enlever les filtres");
+    QTRY_COMPARE(filter->text(), QStringLiteral("Filtres"));
+    QCOMPARE(rows(*page).size(), 3);
+}
+
+void TestRemotePage::sortAndViewButtons()
+{
+    auto page = makePage();
+    QTRY_COMPARE(rows(*page).size(), 3);
+    QMenu *menu = openMenu(*page, "sort", "sortMenu");
+    QCOMPARE(entries(menu), (QStringList{"Nom*", "Personne", "En ligne d'abord"}));
+    choose(menu, "En ligne d'abord");
+    QTRY_COMPARE(rowNames(*page).first(), QStringLiteral("Photos, Alice, Lecture"));
+    auto *viewButton = page->findChild<QToolButton *>(QStringLiteral("view"));
+    QCOMPARE(viewButton->toolTip(), QStringLiteral("Afficher en grille"));
+    viewButton->click();
+    QTRY_COMPARE(viewButton->accessibleName(), QStringLiteral("Afficher en liste"));
+    QVERIFY(RemotePage::view().grid);
+    QTRY_COMPARE(rows(*page).size(), 3);
+    QVERIFY(rows(*page).first()->cardStyle());   // tiles are cards of their own
+    QVERIFY(rows(*page).first()->findChild<StarButton *>());
+}
+
+void TestRemotePage::searchAndNoMatchTexts()
+{
+    auto page = makePage();
+    QTRY_COMPARE(rows(*page).size(), 3);
+    auto *search = page->findChild<SearchField *>(QStringLiteral("search"));
+    QVERIFY(!search->clearButton()->isVisible());
+    QTest::keyClicks(search, QStringLiteral("  TOUR "));
+    QTRY_COMPARE(rowNames(*page), QStringList{"Budget, Bob, Lecture et écriture"});
+    QCOMPARE(page->findChild<QLabel *>(QStringLiteral("count"))->text(), QStringLiteral("1 partage"));
+    QVERIFY(search->clearButton()->isVisible());
+    search->setText(QStringLiteral("nulle part"));
+    QTRY_VERIFY(page->findChild<QLabel *>(QStringLiteral("noneShown")));
+    QCOMPARE(page->findChild<QLabel *>(QStringLiteral("noneShown"))->text(), QStringLiteral("Aucun partage ne correspond."));
+    QCOMPARE(page->findChild<QLabel *>(QStringLiteral("count"))->text(), QStringLiteral("0 partage"));
+    search->clearButton()->click();
+    QCOMPARE(page->searchText(), QString());
+    QTRY_COMPARE(rows(*page).size(), 3);
+}
+
+void TestRemotePage::openingAShareRecordsItAndBrowses()
+{
+    auto page = makePage();
+    QTRY_COMPARE(rows(*page).size(), 3);
+    page->findChild<SearchField *>(QStringLiteral("search"))->setText(QStringLiteral("o"));
+    RemotePage::view().sort = QStringLiteral("person");
+    prefs().recents = {"d2/s2"};
+    rows(*page).last()->click();   // Photos
+    QCOMPARE(prefs().recents, (QStringList{"d1/s1", "d2/s2"}));
+    QVERIFY(page->browser());
+    QTRY_VERIFY(page->browser()->isVisible());
+    QVERIFY(!page->findChild<QPushButton *>(QStringLiteral("refresh"))->isVisible());
+
+    // Back: the list as it was, search included.
+    page->browser()->goBack();
+    QTRY_VERIFY(!page->browser());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(page->findChild<QPushButton *>(QStringLiteral("refresh"))->isVisible());
+    QCOMPARE(page->searchText(), QStringLiteral("o"));
+    QCOMPARE(page->findChild<SearchField *>(QStringLiteral("search"))->text(), QStringLiteral("o"));
+
+    // The owner crumb: the list filtered to that person.
+    page->openShare(page->all().first());
+    QTRY_VERIFY(page->browser());
+    QList<Crumb *> crumbs = page->browser()->addressBar()->crumbs();
+    QTRY_VERIFY((crumbs = page->browser()->addressBar()->crumbs()).size() >= 2);
+    QCOMPARE(crumbs[1]->accessibleName(), QStringLiteral("Alice"));
+    crumbs[1]->click();
+    QTRY_VERIFY(!page->browser());
+    QCOMPARE(RemotePage::view().filter, QStringLiteral("person:u-alice"));
+    QTRY_VERIFY(side(*page, "person:u-alice") && side(*page, "person:u-alice")->isSelected());
+}
+
+void TestRemotePage::refreshOnlyWhileActiveAndNoShareOpen()
+{
+    auto page = makePage();
+    QTRY_COMPARE(rows(*page).size(), 3);
+    auto *timer = page->findChild<QTimer *>();
+    QCOMPARE(timer->interval(), 30000);
+    QVERIFY(timer->isActive());
+    timer->setInterval(40);
+    const int before = _fake->count("/api/remote");
+    QTRY_VERIFY(_fake->count("/api/remote") >= before + 2);
+
+    page->setActive(false);
+    QTest::qWait(100);
+    const int inactive = _fake->count("/api/remote");
+    QTest::qWait(200);
+    QCOMPARE(_fake->count("/api/remote"), inactive);
+
+    page->setActive(true);   // reactivation loads once at once
+    QTRY_VERIFY(_fake->count("/api/remote") > inactive);
+
+    page->openShare(page->all().first());
+    QTest::qWait(100);
+    const int open = _fake->count("/api/remote");
+    QTest::qWait(200);
+    QCOMPARE(_fake->count("/api/remote"), open);
+    QVERIFY(timer->isActive());
+}
+
+// Lists rebuilt under the user (a star, a person chosen far down the panel) keep the keyboard
+// on the same control and the column where it was scrolled.
+void TestRemotePage::rebuildsKeepFocusAndScroll()
+{
+    QJsonArray many;
+    for (int i = 0; i < 30; ++i)
+        many.append(QJsonObject{{"device_id", "d"}, {"share_id", QStringLiteral("s%1").arg(i)},
+                                {"share_name", QStringLiteral("Partage %1").arg(i, 2, 10, QLatin1Char('0'))},
+                                {"owner", QStringLiteral("u%1").arg(i, 2, 10, QLatin1Char('0'))},
+                                {"owner_name", QStringLiteral("Personne %1").arg(i, 2, 10, QLatin1Char('0'))},
+                                {"device_name", "PC"}, {"online", true}, {"rights", "read"}});
+    auto page = makePage(QJsonDocument(many).toJson());
+    page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(page.get()));
+    QTRY_VERIFY(side(*page, "person:u29"));
+    const auto scrollOf = [](QWidget *content) {
+        return static_cast<QScrollArea *>(content->parentWidget()->parentWidget())->verticalScrollBar();
+    };
+    QTRY_COMPARE(rows(*page).size(), 30);
+    QScrollBar *listBar = page->findChild<QScrollArea *>(QStringLiteral("list"))->verticalScrollBar();
+    QTRY_VERIFY(listBar->maximum() > 0);
+    listBar->setValue(listBar->maximum());
+    const int listScrolled = listBar->value();
+    StarButton *star = rows(*page).last()->findChild<StarButton *>();
+    star->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(star, Qt::Key_Space);
+    QTRY_COMPARE(prefs().favorites, QStringList{"d/s29"});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(rows(*page).last()->findChild<StarButton *>()->isFavorite());
+    QCOMPARE(QApplication::focusWidget(), rows(*page).last()->findChild<StarButton *>());
+    QCOMPARE(listBar->value(), listScrolled);
+
+    QScrollBar *bar = scrollOf(page->findChild<QWidget *>(QStringLiteral("sidePanel")));
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    const int scrolled = bar->value();
+
+    side(*page, "person:u29")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(side(*page, "person:u29"), Qt::Key_Space);
+    QTRY_COMPARE(RemotePage::view().filter, QStringLiteral("person:u29"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SideItem *chosen = side(*page, "person:u29");
+    QVERIFY(chosen->isSelected());
+    QCOMPARE(QApplication::focusWidget(), chosen);
+    QCOMPARE(bar->value(), scrolled);
+    QCOMPARE(listBar->value(), 0);   // another filter starts at the top
+}
+
+QTEST_MAIN(TestRemotePage)
+#include "tst_remote_page.moc"
