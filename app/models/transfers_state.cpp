@@ -110,68 +110,68 @@ Label stateLabel(const QJsonObject &t)
     const QString suffix = folderSuffix(t);
     if (isMissing(t))
         return {isFolder(t) ? QStringLiteral("Dossier déplacé ou supprimé") : QStringLiteral("Fichier déplacé ou supprimé"),
-                &Fz::muted};
+                Tone::muted};
     const QString s = state(t);
     const QString percent = QString::number(percentage(t)) + QStringLiteral(" %");
     if (s == QLatin1String("queued"))
-        return {QStringLiteral("En attente de son tour") + suffix, &Fz::muted};
+        return {QStringLiteral("En attente de son tour") + suffix, Tone::muted};
     if (s == QLatin1String("connecting"))
         return {QStringLiteral("Connexion à ")
                     + (isDownload(t) ? QStringLiteral("la source") : QStringLiteral("l'autre appareil"))
                     + QStringLiteral("…"),
-                &Fz::muted};
+                Tone::muted};
     if (s == QLatin1String("preparing"))
-        return {QStringLiteral("Préparation (empreintes du fichier)…"), &Fz::muted};
+        return {QStringLiteral("Préparation (empreintes du fichier)…"), Tone::muted};
     if (s == QLatin1String("running")) {
         QString speed;
         if (rate(t) >= 1)
             speed = QStringLiteral("  ·  ") + humanSize(double(rate(t))) + QStringLiteral("/s")
                 + eta(size(t) - done(t), rate(t));
-        return {percent + speed + suffix, &Fz::accent};
+        return {percent + speed + suffix, Tone::accent};
     }
     if (s == QLatin1String("verifying"))
-        return {QStringLiteral("Vérification du fichier…"), &Fz::accent};
+        return {QStringLiteral("Vérification du fichier…"), Tone::accent};
     if (s == QLatin1String("retrying"))
-        return {QStringLiteral("Coupure : nouvel essai dans un instant…"), &Fz::warn};
+        return {QStringLiteral("Coupure : nouvel essai dans un instant…"), Tone::warn};
     if (s == QLatin1String("waiting"))
-        return {QStringLiteral("Source injoignable : reprise automatique dès son retour"), &Fz::warn};
+        return {QStringLiteral("Source injoignable : reprise automatique dès son retour"), Tone::warn};
     if (s == QLatin1String("paused"))
-        return {QStringLiteral("En pause à ") + percent + suffix, &Fz::muted};
+        return {QStringLiteral("En pause à ") + percent + suffix, Tone::muted};
     if (s == QLatin1String("done"))
-        return {(isVerified(t) ? QStringLiteral("Terminé et vérifié") : QStringLiteral("Terminé")) + suffix, &Fz::ok};
+        return {(isVerified(t) ? QStringLiteral("Terminé et vérifié") : QStringLiteral("Terminé")) + suffix, Tone::ok};
     if (s == QLatin1String("failed"))
-        return {QStringLiteral("Échec : ") + json::toString(t.value(QLatin1String("error"))), &Fz::danger};
+        return {QStringLiteral("Échec : ") + json::toString(t.value(QLatin1String("error"))), Tone::danger};
     if (s == QLatin1String("cancelled"))
-        return {QStringLiteral("Annulé"), &Fz::muted};
-    return {s, &Fz::muted};
+        return {QStringLiteral("Annulé"), Tone::muted};
+    return {s, Tone::muted};
 }
 
-FzToken barColor(const QJsonObject &t)
+Tone barColor(const QJsonObject &t)
 {
     if (isMissing(t))
-        return &Fz::line;
+        return Tone::line;
     const QString s = state(t);
     if (s == QLatin1String("retrying") || s == QLatin1String("waiting"))
-        return &Fz::warn;
+        return Tone::warn;
     if (s == QLatin1String("paused"))
-        return &Fz::muted;
+        return Tone::muted;
     if (s == QLatin1String("done"))
-        return &Fz::ok;
+        return Tone::ok;
     if (s == QLatin1String("failed"))
-        return &Fz::danger;
-    return &Fz::accent;
+        return Tone::danger;
+    return Tone::accent;
 }
 
-FzToken fileBarColor(const QJsonObject &file)
+Tone fileBarColor(const QJsonObject &file)
 {
     if (isMissing(file))
-        return &Fz::line;
+        return Tone::line;
     const QString s = state(file);
     if (s == QLatin1String("done"))
-        return &Fz::ok;
+        return Tone::ok;
     if (s == QLatin1String("failed"))
-        return &Fz::danger;
-    return &Fz::accent;
+        return Tone::danger;
+    return Tone::accent;
 }
 
 QList<Button> buttons(const QJsonObject &t)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theme/fz.h"
+#include "models/tone.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -39,13 +39,13 @@ QString eta(qint64 bytesLeft, qint64 rate);
 
 struct Label {
     QString text;
-    FzToken color;
+    Tone color;
 };
 Label stateLabel(const QJsonObject &t);
 // Colour of the card's bar.
-FzToken barColor(const QJsonObject &t);
+Tone barColor(const QJsonObject &t);
 // Colour of a file line's bar, which never moves.
-FzToken fileBarColor(const QJsonObject &file);
+Tone fileBarColor(const QJsonObject &file);
 
 // The control buttons of a card, each decided on its own, in the order shown.
 enum class Button { pause, resume, retry, cancel, downloadAgain, reveal };

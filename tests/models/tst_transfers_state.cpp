@@ -5,14 +5,12 @@
 
 using namespace transfers;
 
-Q_DECLARE_METATYPE(FzToken)
-
 namespace {
-QString tokenName(FzToken token)
+QString tokenName(Tone token)
 {
-    static const QList<QPair<FzToken, QString>> names{{&Fz::muted, "muted"}, {&Fz::accent, "accent"},
-                                                      {&Fz::ok, "ok"},       {&Fz::warn, "warn"},
-                                                      {&Fz::danger, "danger"}, {&Fz::line, "line"}};
+    static const QList<QPair<Tone, QString>> names{{Tone::muted, "muted"}, {Tone::accent, "accent"},
+                                                   {Tone::ok, "ok"},       {Tone::warn, "warn"},
+                                                   {Tone::danger, "danger"}, {Tone::line, "line"}};
     for (const auto &[t, name] : names)
         if (t == token)
             return name;

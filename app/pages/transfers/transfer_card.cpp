@@ -9,6 +9,7 @@
 #include "theme/format.h"
 #include "theme/style.h"
 #include "theme/text_styles.h"
+#include "theme/tone.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -100,10 +101,10 @@ void TransferFileLine::setFile(const QJsonObject &file)
         setTextFontOf(_path, pathFont(missing));
     _path->setColor(missing ? &Fz::muted : &Fz::ink);
     _bar->setValue(transfers::progress(file));
-    _bar->setColor(transfers::fileBarColor(file));
+    _bar->setColor(toneToken(transfers::fileBarColor(file)));
     const transfers::Label label = transfers::stateLabel(file);
     _state->setText(label.text);
-    _state->setColor(label.color);
+    _state->setColor(toneToken(label.color));
 
     const bool retry = missing || transfers::state(file) == QLatin1String("failed");
     if (retry && !_retry) {
@@ -226,10 +227,10 @@ void TransferCard::setTransfer(const QJsonObject &transfer)
     const QString state = transfers::state(_t);
     _bar->setMoving(transfers::barMoves(state));
     _bar->setValue(transfers::progress(_t));
-    _bar->setColor(transfers::barColor(_t));
+    _bar->setColor(toneToken(transfers::barColor(_t)));
     const transfers::Label label = transfers::stateLabel(_t);
     _state->setText(label.text);
-    _state->setColor(label.color);
+    _state->setColor(toneToken(label.color));
 
     setAccessibleName(name);
     setAccessibleDescription(label.text);

@@ -7,6 +7,7 @@
 #include "system/desktop_services.h"
 #include "icons/lu.h"
 #include "theme/elided_text.h"
+#include "theme/tone.h"
 
 #include <QAccessible>
 #include <QJsonDocument>
@@ -284,7 +285,7 @@ void TestTransfersPage::cardShowsItsTransfer()
     QCOMPARE(text(card, "route"), route);
     QCOMPARE(card->bar()->isMoving(), moving);
     QCOMPARE(card->bar()->value(), bar);
-    QCOMPARE(card->bar()->color(), transfers::barColor(t));
+    QCOMPARE(card->bar()->color(), toneToken(transfers::barColor(t)));
     QCOMPARE(text(card, "state"), transfers::stateLabel(t).text);
     QCOMPARE(tooltips(card), buttons);
     // Screen readers get the name and the state; every button has a name.
