@@ -1,8 +1,8 @@
 #include "main/agent_down.h"
 
 #include "theme/buttons.h"
+#include "theme/components/card.h"
 #include "theme/gs_mark.h"
-#include "theme/style.h"
 #include "theme/text_styles.h"
 
 #include <QFrame>

@@ -92,17 +92,9 @@ void NavItem::paintEvent(QPaintEvent *)
 
     int right = width() - s.padding;
     if (!_badge.isEmpty()) {
-        const QFont badgeFont = nunito(s.badgePixelSize, 800);
-        const int textWidth = QFontMetrics(badgeFont).horizontalAdvance(_badge);
-        const int badgeWidth = qMax(s.badgeHeight, textWidth + 12);
-        const QRectF badge(right - badgeWidth, (height() - s.badgeHeight) / 2.0, badgeWidth, s.badgeHeight);
-        p.setPen(Qt::NoPen);
-        p.setBrush(t.accentStrong);
-        p.drawRoundedRect(badge, s.badgeHeight / 2.0, s.badgeHeight / 2.0);
-        p.setFont(badgeFont);
-        p.setPen(t.onAccent);
-        p.drawText(badge, Qt::AlignCenter, _badge);
-        right = int(badge.left()) - 8;
+        const CountBadge badge{s.badge};
+        const QPointF at(right - badge.size(_badge).width(), (height() - s.badge.height) / 2.0);
+        right = int(badge.paint(p, at, _badge).left()) - 8;
     }
 
     const QFont font = nunito(s.labelPixelSize, 700);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "theme/components/count_badge.h"
 #include "theme/fz_button.h"
 
 #include <QPointF>
@@ -11,8 +12,7 @@ struct NavItemStyle {
     int iconSize = 18;
     int gap = 12;
     int labelPixelSize = 14;
-    int badgeHeight = 20;
-    int badgePixelSize = 11;
+    CountBadgeStyle badge{.height = 20, .padding = 6, .pixelSize = 11};
     int selectMs = 200;
     int rippleMs = 450;
 };

@@ -11,13 +11,12 @@
 #include "main/roles.h"
 #include "pages/common/page.h"
 #include "system/app_prefs.h"
-#include "theme/fz.h"
+#include "theme/components/divider.h"
 #include "window/app_window.h"
 #include "theme/spinner.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -30,16 +29,6 @@ struct FrameStyle {
     int bannerGap = 10;
 };
 constexpr FrameStyle kFrame;
-
-// The 1-pixel line between the sidebar and the content.
-class Divider final : public QWidget
-{
-public:
-    explicit Divider(QWidget *parent) : QWidget(parent) { setFixedWidth(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), fz().line); }
-};
 
 } // namespace
 
@@ -57,7 +46,7 @@ Shell::Shell(Options options, QWidget *parent)
     _sidebar = new Sidebar(this);
     connect(_sidebar, &Sidebar::pageSelected, this, &Shell::setPage);
     row->addWidget(_sidebar);
-    row->addWidget(new Divider(this));
+    row->addWidget(new Divider(Qt::Vertical, this));  // between the sidebar and the content
     auto *content = new ContoursBackground(this);
     row->addWidget(content, 1);
 

@@ -10,11 +10,8 @@
 namespace {
 const TabStyle &ts = tabStyle;
 QFont labelFont(bool selected) { return nunito(ts.pixelSize, selected ? 800 : 700); }
-QFont badgeFont() { return nunito(ts.badgePixelSize, 800); }
-int badgeWidth(int count)
-{
-    return std::max(ts.badgeHeight, QFontMetrics(badgeFont()).horizontalAdvance(QString::number(count)) + 2 * ts.badgePadding);
-}
+constexpr CountBadge badge{tabStyle.badge};
+int badgeWidth(int count) { return badge.size(QString::number(count)).width(); }
 } // namespace
 
 TabItem::TabItem(const FTab &tab, bool selected, QWidget *parent)
@@ -91,13 +88,7 @@ void TabItem::paintEvent(QPaintEvent *)
     x += textWidth;
     if (hasBadge()) {
         x += ts.gap;
-        const QRectF badge(x, cy - ts.badgeHeight / 2.0, badgeWidth(_tab.count), ts.badgeHeight);
-        p.setPen(Qt::NoPen);
-        p.setBrush(t.accentStrong);
-        p.drawRoundedRect(badge, ts.badgeHeight / 2.0, ts.badgeHeight / 2.0);
-        p.setFont(badgeFont());
-        p.setPen(t.onAccent);
-        p.drawText(badge, Qt::AlignCenter, QString::number(_tab.count));
+        badge.paint(p, QPointF(x, cy - ts.badge.height / 2.0), QString::number(_tab.count));
     }
     const qreal underline = _underline->value();
     if (underline > 0.5) {

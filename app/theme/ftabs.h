@@ -1,5 +1,6 @@
 #pragma once
 
+#include "theme/components/count_badge.h"
 #include "theme/fz_button.h"
 
 #include <QList>
@@ -20,9 +21,7 @@ struct TabStyle {
     int iconSize = 16;
     int gap = 7;
     int pixelSize = 14;
-    int badgeHeight = 18;
-    int badgePadding = 6;
-    int badgePixelSize = 11;
+    CountBadgeStyle badge{.height = 18, .padding = 6, .pixelSize = 11};
     int underlineWidth = 28;
     int underlineHeight = 3;
     int hoverMs = 120;

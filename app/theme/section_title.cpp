@@ -8,7 +8,7 @@
 namespace {
 const SectionTitleStyle &st = sectionTitleStyle;
 QFont titleFont() { return fredoka(st.titlePixelSize, 600); }
-QFont badgeFont() { return nunito(st.badgePixelSize, 800); }
+constexpr CountBadge badge{sectionTitleStyle.badge};
 } // namespace
 
 SectionTitle::SectionTitle(const QString &text, int count, QWidget *parent) : QWidget(parent), _text(text), _count(count)
@@ -44,8 +44,8 @@ QSize SectionTitle::sizeHint() const
     const QFontMetrics title(titleFont());
     int w = title.horizontalAdvance(_text);
     if (_count >= 0)
-        w += st.gap + std::max(st.badgeHeight, QFontMetrics(badgeFont()).horizontalAdvance(QString::number(_count)) + 2 * st.badgePadding);
-    return {w, std::max(title.height(), st.badgeHeight) + 2};
+        w += st.gap + badge.size(QString::number(_count)).width();
+    return {w, std::max(title.height(), st.badge.height) + 2};
 }
 
 void SectionTitle::paintEvent(QPaintEvent *)
@@ -61,14 +61,5 @@ void SectionTitle::paintEvent(QPaintEvent *)
     p.drawText(QRect(0, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, _text);
     if (_count < 0)
         return;
-    const QFont bf = badgeFont();
-    const QString number = QString::number(_count);
-    const int bw = std::max(st.badgeHeight, QFontMetrics(bf).horizontalAdvance(number) + 2 * st.badgePadding);
-    const QRectF badge(textWidth + st.gap, (height() - st.badgeHeight) / 2.0, bw, st.badgeHeight);
-    p.setPen(Qt::NoPen);
-    p.setBrush(withAlpha(t.line, 0.60));
-    p.drawRoundedRect(badge, st.badgeHeight / 2.0, st.badgeHeight / 2.0);
-    p.setFont(bf);
-    p.setPen(t.muted);
-    p.drawText(badge, Qt::AlignCenter, number);
+    badge.paint(p, QPointF(textWidth + st.gap, (height() - st.badge.height) / 2.0), QString::number(_count));
 }

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "theme/components/count_badge.h"
+
 #include <QWidget>
 
 struct SectionTitleStyle {
     int titlePixelSize = 18;
     int gap = 10;
-    int badgeHeight = 20;
-    int badgePadding = 7;
-    int badgePixelSize = 12;
+    CountBadgeStyle badge{.height = 20, .padding = 7, .pixelSize = 12,
+                          .fill = &Fz::line, .fillOpacity = 0.60, .text = &Fz::muted};
 };
 inline constexpr SectionTitleStyle sectionTitleStyle;
 

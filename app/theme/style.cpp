@@ -727,11 +727,3 @@ QRect pushButtonIconRect(const QPushButton *button)
     const int textWidth = text.isEmpty() ? 0 : button->fontMetrics().horizontalAdvance(text);
     return layoutPush(button->rect(), true, textWidth).icon;
 }
-
-QFrame *makeCard(QWidget *parent)
-{
-    auto *frame = new QFrame(parent);
-    frame->setProperty("fzCard", true);
-    frame->setFrameShape(QFrame::StyledPanel);
-    return frame;
-}

@@ -2,7 +2,6 @@
 
 #include <QProxyStyle>
 
-class QFrame;
 class QPushButton;
 class QStyleOptionButton;
 
@@ -74,5 +73,3 @@ public:
 
 // Where a push button shows its icon (or its busy ring), in the button's coordinates.
 QRect pushButtonIconRect(const QPushButton *button);
-// A QFrame painted as a card: `card` background, rounded, 1-pixel `line` border.
-QFrame *makeCard(QWidget *parent = nullptr);

@@ -3,6 +3,7 @@
 #include "icons/lu.h"
 #include "theme/avatar.h"
 #include "theme/buttons.h"
+#include "theme/components/card.h"
 #include "theme/fenu_logo.h"
 #include "theme/ftabs.h"
 #include "theme/gs_mark.h"
@@ -11,7 +12,6 @@
 #include "theme/section_title.h"
 #include "theme/side_item.h"
 #include "theme/spinner.h"
-#include "theme/style.h"
 #include "theme/text_styles.h"
 #include "theme/theme.h"
 

@@ -6,17 +6,21 @@
 #include "main/page_header.h"
 #include "pages/browser/browser.h"
 #include "pages/remote/share_rows.h"
-#include "theme/components/search_field.h"
 #include "pages/remote/side_panel.h"
 #include "system/app_prefs.h"
 #include "theme/buttons.h"
+#include "theme/components/card.h"
+#include "theme/components/divider.h"
+#include "theme/components/search_field.h"
+#include "theme/components/state_stack.h"
+#include "theme/components/tile_layout.h"
+#include "theme/components/tone_label.h"
 #include "theme/hover_row.h"
-#include "theme/spinner.h"
-#include "theme/style.h"
 #include "theme/text_styles.h"
 #include "theme/theme.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -31,7 +35,6 @@ struct RemotePageStyle {
     int sideWidth = 230;
     int searchHeight = 40;
     int gap = 12;
-    int emptyIcon = 48;
     int tileWidth = 250;
     int tileHeight = 112;
     int tileGap = 10;
@@ -73,19 +76,6 @@ void replaceContent(QScrollArea *scroll, QWidget *content, bool keepScroll)
         }
 }
 
-QWidget *emptyState()
-{
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->addStretch(1);
-    auto *icon = new Lu(QStringLiteral("inbox"), kStyle.emptyIcon, box);
-    icon->setColor(&Fz::muted);
-    column->addWidget(icon, 0, Qt::AlignHCenter);
-    column->addWidget(new ToneLabel(QStringLiteral("Personne ne partage encore de dossier avec toi."), &Fz::muted, box));
-    column->addStretch(1);
-    return box;
-}
-
 } // namespace
 
 RemoteViewState &RemotePage::view()
@@ -98,8 +88,7 @@ RemotePage::RemotePage(QWidget *parent)
     : Page(parent),
       _timer(new QTimer(this)),
       _pages(new QStackedWidget(this)),
-      _content(new QStackedWidget),
-      _errorLabel(new ToneLabel({}, &Fz::danger)),
+      _content(new StateStack(QStringLiteral("inbox"), QStringLiteral("Personne ne partage encore de dossier avec toi."))),
       _side(makeScroll(nullptr)),
       _searchField(new SearchField(QStringLiteral("Rechercher un partage, une personne…"))),
       _filterButton(outlinedButton(QStringLiteral("Filtres"))),
@@ -122,11 +111,6 @@ RemotePage::RemotePage(QWidget *parent)
     column->addWidget(new PageHeader(QStringLiteral("GS-02"), QStringLiteral("Réseau"), QStringLiteral("Partagé avec moi"), {refresh}));
     column->addWidget(_content, 1);
     _pages->addWidget(listPage);
-
-    _errorLabel->setObjectName(QStringLiteral("error"));
-    _content->addWidget(_errorLabel);
-    _content->addWidget(centredBox(new Spinner));
-    _content->addWidget(emptyState());
 
     auto *body = new QWidget;
     auto *bodyRow = new QHBoxLayout(body);
@@ -156,7 +140,7 @@ RemotePage::RemotePage(QWidget *parent)
     _list->setObjectName(QStringLiteral("list"));
     main->addWidget(_list, 1);
     bodyRow->addLayout(main, 1);
-    _content->addWidget(body);
+    _content->setBody(body);
 
     connect(_searchField, &QLineEdit::textChanged, this, [this](const QString &text) {
         _search = text;
@@ -258,14 +242,13 @@ void RemotePage::_render()
     }
     _pages->setCurrentIndex(0);
     if (_error) {
-        _errorLabel->setText(*_error);
-        _content->setCurrentIndex(0);
+        _content->showError(*_error);
     } else if (!_shares) {
-        _content->setCurrentIndex(1);
+        _content->showWaiting();
     } else if (_shares->isEmpty()) {
-        _content->setCurrentIndex(2);
+        _content->showEmpty();
     } else {
-        _content->setCurrentIndex(3);
+        _content->showBody();
         _renderBody();
     }
 }
@@ -355,7 +338,7 @@ void RemotePage::_renderList(const QList<RemoteShare> &list)
             star->setProperty("shareKey", key);
         }
         if (!v.grid && i > 0)
-            items->addWidget(makeDivider(holder));
+            items->addWidget(new Divider(Qt::Horizontal, holder));
         items->addWidget(row);
     }
     replaceContent(_list, container, keepScroll);

@@ -15,6 +15,7 @@ class QStackedWidget;
 class QTimer;
 class QToolButton;
 class SearchField;
+class StateStack;
 
 // "Partagé avec moi": the folders others share with the user, with their filters, and the
 // browser of the open share in place of the whole screen.
@@ -60,8 +61,7 @@ private:
 
     QTimer *_timer;
     QStackedWidget *_pages;       // the list, or the browser
-    QStackedWidget *_content;     // error, spinner, empty, body
-    QLabel *_errorLabel;
+    StateStack *_content;
     QScrollArea *_side;
     SearchField *_searchField;
     QPushButton *_filterButton;

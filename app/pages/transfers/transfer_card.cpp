@@ -5,6 +5,8 @@
 #include "icons/lu.h"
 #include "pages/transfers/transfer_widgets.h"
 #include "theme/buttons.h"
+#include "theme/components/divider.h"
+#include "theme/components/wrapped_text.h"
 #include "theme/elided_text.h"
 #include "theme/format.h"
 #include "theme/style.h"
@@ -181,7 +183,7 @@ TransferCard::TransferCard(std::function<void()> reload, QWidget *parent)
 // Most cards never open, so the file area is built on the first opening only.
 void TransferCard::_buildFileArea()
 {
-    _divider = new Divider(this);
+    _divider = new Divider(Qt::Horizontal, this);
     _divider->setObjectName(QStringLiteral("divider"));
     _scroll = new CappedScroll(kCard.filesMax, this);
     _scroll->setObjectName(QStringLiteral("files"));

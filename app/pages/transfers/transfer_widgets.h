@@ -2,7 +2,6 @@
 
 #include "theme/color_ref.h"
 
-#include <QFont>
 #include <QList>
 #include <QScrollArea>
 #include <QWidget>
@@ -45,43 +44,6 @@ protected:
 private:
     QString _icon;
     FzToken _color = &Fz::accent;
-};
-
-// Text in a token colour, wrapped on at most `lines` lines. Its height follows its width
-// without height-for-width, so a new text only touches the layouts when the line count changes.
-class WrappedText : public QWidget {
-    Q_OBJECT
-public:
-    WrappedText(const QFont &font, int lines, QWidget *parent = nullptr);
-    void setText(const QString &text);
-    void setColor(FzToken color);
-    QString text() const { return _text; }
-    FzToken color() const { return _color; }
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    void _fit();
-
-    QFont _font;
-    int _lines;
-    QString _text;
-    FzToken _color = &Fz::muted;
-};
-
-// A 1-pixel rule in `line`.
-class Divider : public QWidget {
-    Q_OBJECT
-public:
-    explicit Divider(QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 };
 
 // A transparent vertical scroller as tall as its content, up to a limit.

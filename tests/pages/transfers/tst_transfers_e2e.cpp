@@ -5,6 +5,7 @@
 #include "pages/transfers/transfer_card.h"
 #include "pages/transfers/transfers_page.h"
 #include "pages/transfers/transfer_widgets.h"
+#include "theme/components/wrapped_text.h"
 #include "system/desktop_services.h"
 #include "theme/elided_text.h"
 

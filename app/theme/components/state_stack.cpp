@@ -1,0 +1,48 @@
+#include "theme/components/state_stack.h"
+
+#include "icons/lu.h"
+#include "theme/components/centred_box.h"
+#include "theme/components/tone_label.h"
+#include "theme/spinner.h"
+
+#include <QVBoxLayout>
+
+namespace {
+QWidget *emptyState(const QString &iconName, const QString &text)
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->addStretch(1);
+    auto *icon = new Lu(iconName, stateStackStyle.emptyIcon, box);
+    icon->setColor(&Fz::muted);
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    column->addWidget(new ToneLabel(text, &Fz::muted, box));
+    column->addStretch(1);
+    return box;
+}
+} // namespace
+
+StateStack::StateStack(const QString &emptyIcon, const QString &emptyText, QWidget *parent)
+    : QStackedWidget(parent), _error(new ToneLabel({}, &Fz::danger))
+{
+    _error->setObjectName(QStringLiteral("error"));
+    insertWidget(errorPane, _error);
+    insertWidget(waitingPane, centredBox(new Spinner));
+    insertWidget(emptyPane, emptyState(emptyIcon, emptyText));
+}
+
+void StateStack::setBody(QWidget *body)
+{
+    Q_ASSERT(count() == bodyPane);
+    insertWidget(bodyPane, body);
+}
+
+void StateStack::showError(const QString &text)
+{
+    _error->setText(text);
+    setCurrentIndex(errorPane);
+}
+
+void StateStack::showWaiting() { setCurrentIndex(waitingPane); }
+void StateStack::showEmpty() { setCurrentIndex(emptyPane); }
+void StateStack::showBody() { setCurrentIndex(bodyPane); }
