@@ -3,7 +3,10 @@
 #include "main/nav_item.h"
 #include "main/sidebar.h"
 #include "system/desktop_services.h"
+#include "theme/fz.h"
+#include "theme/text_styles.h"
 
+#include <QImage>
 #include <QJsonDocument>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -31,6 +34,8 @@ private Q_SLOTS:
     void sidebarBeforeTheFirstStatus();
     void sidebarWithAgentsAndStaff();
     void badgesAndSelection();
+    void badgeKeepsItsGeometry_data();
+    void badgeKeepsItsGeometry();
     void networkLine_data();
     void networkLine();
     void updateBanner_data();
@@ -88,6 +93,41 @@ void TestFrame::badgesAndSelection()
     QCOMPARE(sidebar.entryFor(2)->badge(), QString());
     QCOMPARE(sidebar.entryFor(3)->badge(), QString());
     QVERIFY(!sidebar.entryFor(3)->isSelected());  // disabled entries are never selected
+}
+
+void TestFrame::badgeKeepsItsGeometry_data()
+{
+    QTest::addColumn<QString>("badge");
+    QTest::newRow("one digit") << "1";
+    QTest::newRow("two digits") << "12";
+    QTest::newRow("three digits") << "999";
+}
+
+void TestFrame::badgeKeepsItsGeometry()
+{
+    QFETCH(QString, badge);
+    NavItem item(QStringLiteral("users"), QStringLiteral("Personnes"));
+    item.setBadge(badge);
+    item.resize(200, navItemStyle.height);
+    QImage image(item.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    item.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+
+    // Along the middle line the fill reaches from the badge's left end to its right end; the
+    // sidebar always drew it as its text plus 12, at least 20, ending 12 from the right.
+    const QColor fill = fz().accentStrong;
+    int left = -1, right = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, item.height() / 2);
+        if (c.alpha() >= 128 && qAbs(c.red() - fill.red()) <= 8 && qAbs(c.green() - fill.green()) <= 8
+            && qAbs(c.blue() - fill.blue()) <= 8) {
+            left = left < 0 ? x : left;
+            right = x;
+        }
+    }
+    const int width = std::max(20, QFontMetrics(nunito(11, 800)).horizontalAdvance(badge) + 12);
+    QCOMPARE(right, item.width() - 12 - 1);
+    QCOMPARE(right - left + 1, width);
 }
 
 void TestFrame::networkLine_data()

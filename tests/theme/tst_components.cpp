@@ -1,9 +1,13 @@
 #include "theme/accessibility.h"
 #include "theme/avatar.h"
 #include "theme/buttons.h"
+#include "theme/components/divider.h"
+#include "theme/components/state_stack.h"
+#include "theme/components/tone_label.h"
 #include "theme/ftabs.h"
 #include "theme/gs_mark.h"
 #include "theme/hover_row.h"
+#include "theme/section_title.h"
 #include "theme/side_item.h"
 #include "theme/spinner.h"
 #include "theme/style.h"
@@ -44,6 +48,10 @@ private Q_SLOTS:
     void busyButtonShowsRing();
     void switchIsDrawnAsASwitch();
     void accessibleRolesAndNames();
+    void countBadgeKeepsEachCallersGeometry_data();
+    void countBadgeKeepsEachCallersGeometry();
+    void dividerFollowsItsOrientation();
+    void stateStackShowsOneStateAtATime();
 };
 
 namespace {
@@ -367,6 +375,81 @@ void TestComponents::accessibleRolesAndNames()
     QCOMPARE(rowFace->text(QAccessible::Name), QStringLiteral("photo.jpg"));
     rowFace->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(taps, 1);
+}
+
+void TestComponents::countBadgeKeepsEachCallersGeometry_data()
+{
+    QTest::addColumn<QString>("caller");
+    QTest::addColumn<int>("count");
+    // What each caller measured before the badge was shared: its own height, side padding
+    // and type size.
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("sides");
+    QTest::addColumn<int>("pixelSize");
+    for (int count : {1, 12, 999}) {
+        QTest::addRow("tab, %d", count) << "tab" << count << 18 << 12 << 11;
+        QTest::addRow("section title, %d", count) << "section" << count << 20 << 14 << 12;
+    }
+}
+
+void TestComponents::countBadgeKeepsEachCallersGeometry()
+{
+    QFETCH(QString, caller);
+    QFETCH(int, count);
+    QFETCH(int, height);
+    QFETCH(int, sides);
+    QFETCH(int, pixelSize);
+    const int expected
+        = std::max(height, QFontMetrics(nunito(pixelSize, 800)).horizontalAdvance(QString::number(count)) + sides);
+    if (caller == QLatin1String("tab")) {
+        const TabItem none({QStringLiteral("Amis"), QStringLiteral("users"), 0});
+        const TabItem some({QStringLiteral("Amis"), QStringLiteral("users"), count});
+        QCOMPARE(some.sizeHint().width() - none.sizeHint().width(), tabStyle.gap + expected);
+    } else {
+        const SectionTitle none(QStringLiteral("Amis"));
+        const SectionTitle some(QStringLiteral("Amis"), count);
+        QCOMPARE(some.sizeHint().width() - none.sizeHint().width(), sectionTitleStyle.gap + expected);
+    }
+}
+
+void TestComponents::dividerFollowsItsOrientation()
+{
+    Divider across(Qt::Horizontal);
+    Divider down(Qt::Vertical);
+    QCOMPARE(across.maximumHeight(), 1);
+    QCOMPARE(across.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    QCOMPARE(down.maximumWidth(), 1);
+    QCOMPARE(down.sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
+    across.resize(40, 1);
+    down.resize(1, 40);
+    QCOMPARE(pixelsNear(renderAlone(across), Fz::light().line, 0), 40);
+    QCOMPARE(pixelsNear(renderAlone(down), Fz::light().line, 0), 40);
+}
+
+void TestComponents::stateStackShowsOneStateAtATime()
+{
+    StateStack stack(QStringLiteral("inbox"), QStringLiteral("Rien ici."));
+    auto *body = new QLabel(QStringLiteral("corps"));
+    stack.setBody(body);
+    QCOMPARE(stack.count(), 4);
+
+    stack.showError(QStringLiteral("Agent injoignable"));
+    auto *error = stack.findChild<QLabel *>(QStringLiteral("error"));
+    QVERIFY(error);
+    QCOMPARE(stack.currentWidget(), error);
+    QCOMPARE(error->text(), QStringLiteral("Agent injoignable"));
+
+    stack.showWaiting();
+    QVERIFY(stack.currentWidget()->findChild<Spinner *>());
+
+    stack.showEmpty();
+    QStringList texts;
+    for (const QLabel *label : stack.currentWidget()->findChildren<QLabel *>())
+        texts.append(label->text());
+    QCOMPARE(texts, QStringList{QStringLiteral("Rien ici.")});
+
+    stack.showBody();
+    QCOMPARE(stack.currentWidget(), body);
 }
 
 QTEST_MAIN(TestComponents)
