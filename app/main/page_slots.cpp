@@ -1,23 +1,19 @@
 #include "main/page_slots.h"
 
+#include "main/screens.h"
 #include "main/shell.h"
 #include "pages/common/page.h"
-#include "pages/page_factory.h"
 
 #include <QStackedLayout>
-
-namespace {
-const char *const kSlotNames[PageSlots::count] = {"page-remote", "page-shares", "page-people", "page-transfers",
-                                                  "page-settings", "page-admin", "page-agents"};
-}
 
 PageSlots::PageSlots(Shell &shell, Factory factory, QWidget *parent)
     : QWidget(parent), _shell(shell), _factory(std::move(factory)), _stack(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("pages"));
+    const int count = int(screens().size());
     for (int index = 0; index < count; ++index) {
-        _gated[index] = _gateOpen(index);
-        _slots[index] = _build(index);
+        _gated.append(_gateOpen(index));
+        _slots.append(_build(index));
         _stack->addWidget(_slots[index]);
     }
     sync();
@@ -25,11 +21,7 @@ PageSlots::PageSlots(Shell &shell, Factory factory, QWidget *parent)
 
 bool PageSlots::_gateOpen(int index) const
 {
-    if (index == admin)
-        return _shell.staff();
-    if (index == agents)
-        return _shell.canAgents();
-    return true;
+    return gateOpen(screenAt(index)->gate, _shell.staff(), _shell.canAgents());
 }
 
 QWidget *PageSlots::_build(int index)
@@ -41,13 +33,14 @@ QWidget *PageSlots::_build(int index)
     }
     QWidget *page = _factory(index, _shell);
     if (page->objectName().isEmpty())
-        page->setObjectName(QLatin1String(kSlotNames[index]));
+        page->setObjectName(QLatin1String(screenAt(index)->name));
     return page;
 }
 
 void PageSlots::sync()
 {
-    for (int index : {int(admin), int(agents)}) {
+    for (const ScreenSpec &screen : screens()) {
+        const int index = screen.slot;
         const bool open = _gateOpen(index);
         if (open == _gated[index])
             continue;
@@ -58,14 +51,14 @@ void PageSlots::sync()
         _stack->removeWidget(old);
         old->deleteLater();
     }
-    const int page = qBound(0, _shell.page(), count - 1);
+    const int page = qBound(0, _shell.page(), int(_slots.size()) - 1);
     _stack->setCurrentIndex(page);
-    for (int index = 0; index < count; ++index)
+    for (int index = 0; index < _slots.size(); ++index)
         if (auto *screen = qobject_cast<Page *>(_slots[index]))
             screen->setActive(index == page);
 }
 
 PageSlots::Factory PageSlots::defaultFactory()
 {
-    return &makePage;
+    return [](int index, Shell &shell) { return screenAt(index)->make(shell); };
 }

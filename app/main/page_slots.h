@@ -1,19 +1,20 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
-#include <array>
 #include <functional>
 
 class QStackedLayout;
 class Shell;
 
 // The pages of the ready view, built together and kept alive side by side so each keeps
-// its state while hidden; the administration and agents slots follow the role gates.
+// its state while hidden; the gated slots follow the role gates. What each slot holds comes
+// from the screen table (main/screens.h).
 class PageSlots : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int count = 7;
+    // The slot numbers of the screens the code names; the screen table gives every slot its row.
     enum Index { remote = 0, shares = 1, people = 2, transfers = 3, settings = 4, admin = 5, agents = 6 };
     // Builds the screen of one slot; gated slots are only asked for when their gate is open.
     using Factory = std::function<QWidget *(int index, Shell &shell)>;
@@ -23,7 +24,7 @@ public:
     void sync();
     QWidget *slot(int index) const { return _slots.at(index); }
 
-    // The real screens; tests may hand in their own.
+    // The screens of the table; tests may hand in their own.
     static Factory defaultFactory();
 
 private:
@@ -33,6 +34,6 @@ private:
     Shell &_shell;
     Factory _factory;
     QStackedLayout *_stack;
-    std::array<QWidget *, count> _slots{};
-    std::array<bool, count> _gated{};
+    QList<QWidget *> _slots;
+    QList<bool> _gated;
 };

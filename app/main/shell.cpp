@@ -9,6 +9,7 @@
 #include "main/toast.h"
 #include "main/sidebar.h"
 #include "main/roles.h"
+#include "main/screens.h"
 #include "pages/common/page.h"
 #include "system/app_prefs.h"
 #include "theme/components/divider.h"
@@ -204,7 +205,7 @@ QCoro::Task<> Shell::_loadSocial()
     _meRecord = me;
     _notices = unseen;
     _pending = total;
-    if ((_page == PageSlots::admin && !staff()) || (_page == PageSlots::agents && !canAgents()))
+    if (const ScreenSpec *screen = screenAt(_page); screen && !gateOpen(screen->gate, staff(), canAgents()))
         _page = 0;
     _render();
 }

@@ -3,6 +3,7 @@
 #include "api/json.h"
 #include "icons/lu.h"
 #include "main/nav_item.h"
+#include "main/screens.h"
 #include "theme/elided_text.h"
 #include "theme/fz.h"
 #include "theme/gs_mark.h"
@@ -14,20 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-struct EntrySpec {
-    int page;
-    const char *icon;
-    const char *label;
-};
-
-// Display order; conditions and badges are applied in setState.
-constexpr EntrySpec kEntries[] = {
-    {0, "folder-down", "Partagé avec moi"}, {1, "folder-up", "Mes partages"},
-    {6, "bot", "Agents"},                   {2, "users", "Personnes"},
-    {3, "arrow-down-up", "Transferts"},     {4, "sliders-horizontal", "Réglages"},
-    {5, "shield-user", "Administration"},
-};
 
 QFont footerFont()
 {
@@ -54,13 +41,12 @@ Sidebar::Sidebar(QWidget *parent)
     layout->addLayout(markRow);
     layout->addSpacing(14);
 
-    for (std::size_t i = 0; i < _entries.size(); ++i) {
-        const EntrySpec &spec = kEntries[i];
-        auto *item = new NavItem(QLatin1String(spec.icon), QString::fromUtf8(spec.label), this);
-        const int page = spec.page;
+    for (const ScreenSpec &screen : screens()) {
+        auto *item = new NavItem(QLatin1String(screen.icon), QString::fromUtf8(screen.label), this);
+        const int page = screen.slot;
         connect(item, &NavItem::clicked, this, [this, page] { Q_EMIT pageSelected(page); });
         layout->addWidget(item);
-        _entries[i] = {spec.page, item};
+        _entries.append({&screen, item});
     }
     layout->addStretch(1);
 
@@ -93,22 +79,18 @@ Sidebar::Sidebar(QWidget *parent)
 void Sidebar::setState(const State &state)
 {
     const QJsonObject &status = state.status;
-    for (const Entry &entry : _entries) {
-        bool shown = true;
-        if (entry.page == 6)
-            shown = state.canAgents;
-        else if (entry.page == 5)
-            shown = state.staff;
-        entry.item->setVisible(shown);
+    const qint64 active = json::toInt(status.value(QStringLiteral("active_transfers")));
+    for (const Entry &entry : std::as_const(_entries)) {
+        entry.item->setVisible(gateOpen(entry.screen->gate, state.staff, state.canAgents));
         entry.item->setEnabled(state.ready);
-        entry.item->setSelected(state.ready && entry.page == state.page);
-        QString badge;
-        if (entry.page == 2 && state.pending > 0)
-            badge = QString::number(state.pending);
-        const qint64 active = json::toInt(status.value(QStringLiteral("active_transfers")));
-        if (entry.page == 3 && active > 0)
-            badge = QString::number(active);
-        entry.item->setBadge(badge);
+        entry.item->setSelected(state.ready && entry.screen->slot == state.page);
+        qint64 count = 0;
+        switch (entry.screen->badge) {
+        case Badge::none: break;
+        case Badge::pending: count = state.pending; break;
+        case Badge::activeTransfers: count = active; break;
+        }
+        entry.item->setBadge(count > 0 ? QString::number(count) : QString());
     }
 
     const bool enrolled = json::isTrue(status.value(QStringLiteral("enrolled")));
@@ -139,7 +121,7 @@ QList<NavItem *> Sidebar::visibleEntries() const
 NavItem *Sidebar::entryFor(int page) const
 {
     for (const Entry &entry : _entries)
-        if (entry.page == page)
+        if (entry.screen->slot == page)
             return entry.item;
     return nullptr;
 }

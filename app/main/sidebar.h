@@ -1,14 +1,15 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QList>
 #include <QWidget>
-#include <array>
 #include <optional>
 
 class ElidedText;
 class Lu;
 class NavItem;
 class QVBoxLayout;
+struct ScreenSpec;
 
 struct SidebarStyle {
     int width = 236;
@@ -19,7 +20,7 @@ struct SidebarStyle {
 };
 inline constexpr SidebarStyle sidebarStyle;
 
-// The navigation column: the page entries with their conditions and badges,
+// The navigation column: one entry per screen of the screen table, with its gate and badge,
 // the network line and the version footer.
 class Sidebar : public QWidget
 {
@@ -53,10 +54,10 @@ protected:
 
 private:
     struct Entry {
-        int page;
+        const ScreenSpec *screen;
         NavItem *item;
     };
-    std::array<Entry, 7> _entries{};
+    QList<Entry> _entries;
     QWidget *_network;
     Lu *_dot;
     ElidedText *_networkName;

@@ -1,0 +1,46 @@
+#include "main/page_slots.h"
+#include "main/screens.h"
+#include "pages/common/page.h"
+#include "pages/remote/remote_page.h"
+#include "pages/transfers/transfers_page.h"
+
+#include <array>
+
+namespace {
+
+template <class Screen>
+QWidget *build(Shell &)
+{
+    return new Screen;
+}
+
+// Sidebar order. Screens not built yet show an empty page.
+constexpr std::array kScreens{
+    ScreenSpec{PageSlots::remote, "page-remote", "folder-down", "Partagé avec moi", Gate::none, Badge::none,
+               &build<RemotePage>},
+    ScreenSpec{PageSlots::shares, "page-shares", "folder-up", "Mes partages", Gate::none, Badge::none, &build<Page>},
+    ScreenSpec{PageSlots::agents, "page-agents", "bot", "Agents", Gate::agents, Badge::none, &build<Page>},
+    ScreenSpec{PageSlots::people, "page-people", "users", "Personnes", Gate::none, Badge::pending, &build<Page>},
+    ScreenSpec{PageSlots::transfers, "page-transfers", "arrow-down-up", "Transferts", Gate::none,
+               Badge::activeTransfers, &build<TransfersPage>},
+    ScreenSpec{PageSlots::settings, "page-settings", "sliders-horizontal", "Réglages", Gate::none, Badge::none,
+               &build<Page>},
+    ScreenSpec{PageSlots::admin, "page-admin", "shield-user", "Administration", Gate::staff, Badge::none, &build<Page>},
+};
+
+// The page stack is indexed by slot: every slot from 0 on appears exactly once.
+constexpr bool slotsAreAPermutation()
+{
+    std::array<bool, kScreens.size()> seen{};
+    for (const ScreenSpec &screen : kScreens) {
+        if (screen.slot < 0 || screen.slot >= int(kScreens.size()) || seen[screen.slot])
+            return false;
+        seen[screen.slot] = true;
+    }
+    return true;
+}
+static_assert(slotsAreAPermutation());
+
+} // namespace
+
+std::span<const ScreenSpec> screens() { return kScreens; }
