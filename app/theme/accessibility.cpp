@@ -1,5 +1,6 @@
 #include "theme/accessibility.h"
 
+#include "theme/components/lazy_list_viewport.h"
 #include "theme/hover_row.h"
 
 #include <QAccessibleWidget>
@@ -14,7 +15,13 @@ class HoverRowAccessible : public QAccessibleWidget
 public:
     explicit HoverRowAccessible(HoverRow *row) : QAccessibleWidget(row, QAccessible::Grouping) {}
 
-    QAccessible::Role role() const override { return tappable() ? QAccessible::Button : QAccessible::Grouping; }
+    QAccessible::Role role() const override
+    {
+        // A row of a list is read as an item of it, with its place and the list's length.
+        if (qobject_cast<LazyListViewport *>(row()->parentWidget()))
+            return QAccessible::ListItem;
+        return tappable() ? QAccessible::Button : QAccessible::Grouping;
+    }
     QStringList actionNames() const override
     {
         QStringList names = QAccessibleWidget::actionNames();
@@ -40,6 +47,8 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
     auto *widget = qobject_cast<QWidget *>(object);
     if (!widget)
         return nullptr;
+    if (className == QLatin1String("LazyListViewport"))
+        return lazyListAccessible(static_cast<LazyListViewport *>(widget));
     if (className == QLatin1String("HoverRow"))
         return new HoverRowAccessible(static_cast<HoverRow *>(widget));
     if (className == QLatin1String("Spinner"))

@@ -2,6 +2,7 @@
 
 #include "icons/lu.h"
 #include "theme/color_ref.h"
+#include "theme/components/card.h"
 #include "theme/fz.h"
 #include "theme/text_styles.h"
 
@@ -552,7 +553,7 @@ void FenuStyle::drawControl(ControlElement element, const QStyleOption *option, 
     case CE_ShapedFrame:
         if (const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option)) {
             if (widget && widget->property("fzCard").toBool()) {
-                fillRounded(painter, frame->rect, 12, t.card, t.line);
+                paintCard(*painter, frame->rect);
                 return;
             }
             if (widget && widget->property("fzToast").toBool()) {

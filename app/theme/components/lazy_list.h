@@ -1,0 +1,153 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class LazyListViewport;
+
+// Columns of tiles at most maxWidth wide that fit in a width, at least one.
+int tileColumns(int width, int maxWidth, int gap);
+
+// A list of any length whose rows are real widgets, built only for the rows on screen plus a
+// small margin and reused as the user scrolls. Items are known by key: a row keeps its widget
+// (and so its focus and hover) across updates while its key stays, and an update rebinds only
+// the rows that are built. Rows may differ in height and change it (a card that opens); the
+// list measures the rows it builds and estimates the others. The keyboard reaches every row
+// (Tab, arrows, Page Up/Down, Home/End build what they reach), and screen readers see a list
+// with one item per entry, built or not.
+class LazyList : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    struct Delegate {
+        // A new, empty row of a kind; the list parents and places it.
+        std::function<QWidget *(int kind)> create;
+        // Brings a row in line with an item. Called again for a built row on every update, so it
+        // should return early when the item did not change.
+        std::function<void(QWidget *row, int index)> bind;
+        // How a screen reader names an item that has no row built.
+        std::function<QString(int index)> name;
+        // Lists of mixed rows (headings and entries) say which kind of row an item takes;
+        // rows are reused within their kind only.
+        std::function<int(int index)> kind = {};
+    };
+    // Equal tiles in columns as wide as fit, at most maxWidth each (a grid instead of rows).
+    struct Tiles {
+        int maxWidth = 0;
+        int height = 0;
+    };
+
+    explicit LazyList(QWidget *parent = nullptr);
+    ~LazyList() override;
+
+    void setDelegate(Delegate delegate);
+    // The items in the order shown. Built rows whose key stays keep their widget and are bound
+    // again; the first row in view stays in place when rows above it come or go.
+    void setKeys(const QStringList &keys);
+    // Back at the top with nothing built, as for another filter or another view.
+    void reset(const QStringList &keys);
+    // Rebinds the row of one item if it is built (its item changed between updates).
+    void rebind(const QString &key);
+
+    // Space between rows, and around them.
+    void setSpacing(int spacing);
+    void setMargins(const QMargins &margins);
+    // Rows stand on one card (`card` background, `line` border) with a `line` rule between them.
+    void setCardFrame(bool card);
+    void setTiles(const Tiles &tiles);
+    // The list asks for the height of its content, up to this limit, instead of filling its space.
+    void setFitContent(int maxHeight);
+
+    int count() const { return int(_keys.size()); }
+    const QStringList &keys() const { return _keys; }
+    // The row built for an item, or nothing.
+    QWidget *rowFor(const QString &key) const { return _built.value(key); }
+    QWidget *rowAt(int index) const;
+    // Every row widget that exists, in use or waiting for reuse.
+    int rowWidgetCount() const;
+    // Keys of the rows in use now, in list order.
+    QStringList builtKeys() const;
+    int indexOf(const QString &key) const { return _index.value(key, -1); }
+    QString keyOf(QWidget *row) const { return _keyOf.value(row); }
+    // The screen-reader name of an item, built or not.
+    QString itemName(int index) const { return _delegate.name && index >= 0 && index < count() ? _delegate.name(index) : QString(); }
+    // The item whose row has or last had the keyboard.
+    QString currentKey() const { return _current; }
+    // Top of an item in the content, and the content's height.
+    int itemTop(int index) const;
+    int itemHeight(int index) const;
+    int contentHeight() const;
+    int scrollValue() const;
+    void setScrollValue(int value);
+    // Scrolls just enough for the item to be seen, and builds its row.
+    QWidget *ensureVisible(int index);
+    // Gives the keyboard to an item (its first control, or its last one when backwards).
+    bool focusItem(int index, bool backwards = false);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    // The row widgets changed: built, moved or released (for pages that track the visible rows).
+    void rowsChanged();
+
+protected:
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void _schedule();
+    void _layout();
+    bool _placeRows();
+    void _offsets() const;
+    void _layoutScrollRange();
+    int _firstVisible() const;
+    int _measure(QWidget *row, int width) const;
+    int _columns() const;
+    int _rowOfItem(int index) const;
+    QRect _itemRect(int index) const;
+    int _indexOfWidget(const QWidget *widget) const;
+    int _kindAt(int index) const { return _delegate.kind ? _delegate.kind(index) : 0; }
+    QWidget *_take(const QString &key, int index);
+    void _release(const QString &key);
+    void _trimPools();
+    void _watch(QWidget *widget);
+    QList<QWidget *> _stops(QWidget *row) const;
+    bool _leave(bool next);
+    bool _onKey(QWidget *from, int key);
+    void _syncFocusPolicy();
+
+    Delegate _delegate;
+    LazyListViewport *_viewport;
+    QStringList _keys;
+    QHash<QString, int> _index;
+    QHash<QString, QWidget *> _built;
+    QHash<QWidget *, QString> _keyOf;
+    QHash<int, QList<QWidget *>> _pools;   // rows waiting for reuse, by kind
+    QHash<QWidget *, int> _kindOf;
+    QHash<QString, int> _measured;   // heights seen for the current width, by key
+    int _measuredWidth = -1;
+    int _estimate = 0;               // for rows never built: the first height measured
+    mutable std::vector<int> _tops;  // top of each line (a row, or a line of tiles), plus the end
+    mutable bool _dirty = true;
+    bool _scheduled = false;
+    bool _placing = false;
+    int _spacing = 0;
+    QMargins _margins;
+    bool _card = false;
+    Tiles _tiles;
+    int _fitMax = -1;
+    int _fitHeight = -1;
+    QString _current;
+    bool _focusInside = false;
+    bool _moving = false;            // the list itself moves the focus: no redirection
+};

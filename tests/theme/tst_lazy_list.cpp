@@ -1,0 +1,330 @@
+#include "theme/components/lazy_list.h"
+#include "theme/fz.h"
+#include "theme/theme.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+// A row as the screens build them: a fixed height and two controls.
+class TestRow : public QWidget {
+public:
+    TestRow()
+    {
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        open = new QPushButton(this);
+        more = new QPushButton(QStringLiteral("…"), this);
+        row->addWidget(open);
+        row->addWidget(more);
+    }
+    void set(const QString &name, int h)
+    {
+        open->setText(name);
+        open->setAccessibleName(name);
+        if (h != hint) {
+            hint = h;
+            updateGeometry();
+        }
+    }
+    QSize sizeHint() const override { return {100, hint}; }
+    QPushButton *open;
+    QPushButton *more;
+    int hint = 0;
+};
+
+class TestLazyList : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void buildsOnlyTheRowsInView_data();
+    void buildsOnlyTheRowsInView();
+    void keepsRowsFocusAndScrollAcrossUpdates();
+    void focusedItemThatLeavesHandsTheKeyboardOn();
+    void keyboardReachesEveryRow_data();
+    void keyboardReachesEveryRow();
+    void tabGoesThroughRowsAndLeaves();
+    void rowsOfVaryingHeightArePlacedInOrder();
+    void tilesFillLines();
+    void cardFrameBehindRows();
+    void screenReadersSeeEveryItem();
+
+private:
+    void fill(int count);
+    TestRow *row(int index) const { return static_cast<TestRow *>(_list->rowAt(index)); }
+
+    QWidget *_window = nullptr;
+    QPushButton *_before = nullptr;
+    LazyList *_list = nullptr;
+    QPushButton *_after = nullptr;
+    QStringList _names;
+    QHash<QString, int> _heights;
+    int _binds = 0;
+    int _created = 0;
+};
+
+void TestLazyList::initTestCase()
+{
+    qputenv("FENU_APPEARANCE", "light");
+    buildTheme(*qApp);
+}
+
+void TestLazyList::init()
+{
+    _window = new QWidget;
+    auto *column = new QVBoxLayout(_window);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _before = new QPushButton(QStringLiteral("avant"), _window);
+    _list = new LazyList(_window);
+    _after = new QPushButton(QStringLiteral("après"), _window);
+    column->addWidget(_before);
+    column->addWidget(_list, 1);
+    column->addWidget(_after);
+    _list->setSpacing(10);
+    _list->setDelegate({
+        [this](int) {
+            ++_created;
+            return new TestRow;
+        },
+        [this](QWidget *w, int index) {
+            ++_binds;
+            const QString &name = _names.at(index);
+            static_cast<TestRow *>(w)->set(name, _heights.value(name, 40));
+        },
+        [this](int index) { return _names.at(index); },
+    });
+    _window->resize(500, 460);
+    _window->show();
+    _window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(_window));
+}
+
+void TestLazyList::cleanup()
+{
+    delete _window;
+    _names.clear();
+    _heights.clear();
+    _binds = 0;
+    _created = 0;
+}
+
+void TestLazyList::fill(int count)
+{
+    _names.clear();
+    for (int i = 0; i < count; ++i)
+        _names.append(QStringLiteral("item %1").arg(i));
+    _list->setKeys(_names);
+}
+
+void TestLazyList::buildsOnlyTheRowsInView_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("a short list builds every row") << 5;
+    QTest::newRow("twenty thousand items") << 20000;
+}
+
+void TestLazyList::buildsOnlyTheRowsInView()
+{
+    QFETCH(int, count);
+    fill(count);
+    const int page = _list->viewport()->height();
+    // What is seen plus half a view above and below, in 50-unit steps (40 + 10 between rows).
+    const int most = (2 * page) / 50 + 3;
+    QVERIFY(_list->rowWidgetCount() <= std::min(count, most));
+    QCOMPARE(_list->contentHeight(), count * 50 - 10);
+    QCOMPARE(_list->rowAt(0)->geometry(), QRect(0, 0, _list->viewport()->width(), 40));
+
+    // Scrolling down step by step, then far away, reuses the same widgets for other items.
+    for (int y = 0; y < 3000; y += 70)
+        _list->setScrollValue(y);
+    _list->setScrollValue(_list->contentHeight() / 2);
+    const QStringList built = _list->builtKeys();
+    QVERIFY(!built.isEmpty());
+    const int first = _list->indexOf(built.first());
+    QVERIFY(std::abs(_list->itemTop(first) - _list->scrollValue()) <= page);
+    QVERIFY(_created <= std::min(count, most));
+    QCOMPARE(_list->rowWidgetCount(), _created);
+    for (const QString &key : built)
+        QCOMPARE(static_cast<TestRow *>(_list->rowFor(key))->open->text(), key);
+}
+
+void TestLazyList::keepsRowsFocusAndScrollAcrossUpdates()
+{
+    fill(20000);
+    QVERIFY(_list->focusItem(5000));
+    TestRow *focused = row(5000);
+    QVERIFY(focused && focused->open->hasFocus());
+    const int onScreen = _list->itemTop(5000) - _list->scrollValue();
+
+    // A poll: two items arrive on top, one far away leaves, one in view changes.
+    QStringList next = _names;
+    next.removeAt(100);
+    next.prepend(QStringLiteral("new b"));
+    next.prepend(QStringLiteral("new a"));
+    _names = next;
+    _heights.insert(_names.at(5003), 90);
+    _binds = 0;
+    _list->setKeys(_names);
+
+    const int index = _list->indexOf(QStringLiteral("item 5000"));
+    QCOMPARE(index, 5001);
+    QCOMPARE(_list->rowAt(index), focused);
+    QVERIFY(focused->open->hasFocus());
+    QCOMPARE(_list->itemTop(index) - _list->scrollValue(), onScreen);
+    QVERIFY2(_binds <= _list->builtKeys().size() + 2, qPrintable(QString::number(_binds)));
+    QCOMPARE(_list->itemHeight(5003), 90);
+}
+
+void TestLazyList::focusedItemThatLeavesHandsTheKeyboardOn()
+{
+    fill(50);
+    QVERIFY(_list->focusItem(3));
+    _names.removeAt(3);
+    _list->setKeys(_names);
+    QTRY_VERIFY(row(3) && row(3)->open->hasFocus());
+    QCOMPARE(row(3)->open->text(), QStringLiteral("item 4"));
+}
+
+void TestLazyList::keyboardReachesEveryRow_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("End reaches the last row") << QList<int>{Qt::Key_End} << 19999;
+    QTest::newRow("Home comes back") << QList<int>{Qt::Key_End, Qt::Key_Home} << 0;
+    QTest::newRow("Down goes one row down") << QList<int>{Qt::Key_Down, Qt::Key_Down} << 2;
+    QTest::newRow("Up at the top stays") << QList<int>{Qt::Key_Up} << 0;
+    QTest::newRow("Down at the end stays") << QList<int>{Qt::Key_End, Qt::Key_Down} << 19999;
+    QTest::newRow("Page Down goes a view further") << QList<int>{Qt::Key_PageDown} << -1;
+}
+
+void TestLazyList::keyboardReachesEveryRow()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(int, expected);
+    fill(20000);
+    QVERIFY(_list->focusItem(0));
+    for (int key : keys)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    if (expected < 0)   // a page is the view's height in 50-unit rows
+        expected = _list->viewport()->height() / 50;
+    QVERIFY(row(expected));
+    QVERIFY(row(expected)->open->hasFocus());
+    QCOMPARE(_list->currentKey(), _names.at(expected));
+    // The focused row is in view.
+    QVERIFY(row(expected)->geometry().intersects(_list->viewport()->rect()));
+}
+
+void TestLazyList::tabGoesThroughRowsAndLeaves()
+{
+    fill(3);
+    _before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(_before, Qt::Key_Tab);
+    QVERIFY(row(0)->open->hasFocus());
+    const QList<QWidget *> expected{row(0)->more, row(1)->open, row(1)->more, row(2)->open, row(2)->more, _after};
+    for (QWidget *w : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w);
+    }
+    // Backwards from below comes back to the row that last had the keyboard, at its last control.
+    QTest::keyClick(_after, Qt::Key_Backtab);
+    QTRY_COMPARE(QApplication::focusWidget(), row(2)->more);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), row(2)->open);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), row(1)->more);
+
+    // A long list is walked to its far end with Tab alone.
+    fill(300);
+    QVERIFY(_list->focusItem(297));
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), row(299)->more);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), _after);
+}
+
+void TestLazyList::rowsOfVaryingHeightArePlacedInOrder()
+{
+    fill(10);
+    QCOMPARE(_list->itemTop(3), 150);
+    // A row that opens pushes the rows below it down, without a new list of keys.
+    _heights.insert(_names.at(1), 240);
+    _list->rebind(_names.at(1));
+    QTRY_COMPARE(_list->itemHeight(1), 240);
+    QCOMPARE(_list->itemTop(2), 50 + 240 + 10);
+    QCOMPARE(_list->itemTop(3), 50 + 240 + 10 + 50);
+    QTRY_COMPARE(row(2)->geometry().top(), 300 - _list->scrollValue());
+    QCOMPARE(row(1)->height(), 240);
+    QCOMPARE(_list->contentHeight(), 9 * 50 + 240);
+}
+
+void TestLazyList::tilesFillLines()
+{
+    _window->resize(540, 800);
+    _list->setTiles({250, 112});
+    fill(7);
+    // Two 250-unit tiles with 10 between them fit a 540-unit line.
+    QTRY_COMPARE(_list->viewport()->width(), 540);
+    QCOMPARE(row(1)->geometry(), QRect(260, 0, 250, 112));
+    QCOMPARE(row(2)->geometry(), QRect(0, 122, 250, 112));
+    QCOMPARE(_list->contentHeight(), 4 * 112 + 3 * 10);
+    QCOMPARE(tileColumns(540, 250, 10), 2);
+    QCOMPARE(tileColumns(200, 250, 10), 1);
+    QCOMPARE(tileColumns(1040, 250, 10), 4);
+    QCOMPARE(tileColumns(1000, 250, 10), 4);   // narrower than the most, but not too narrow
+    // Down moves to the tile below.
+    QVERIFY(_list->focusItem(1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QVERIFY(row(3)->open->hasFocus());
+}
+
+void TestLazyList::cardFrameBehindRows()
+{
+    _list->setCardFrame(true);
+    fill(3);
+    // One unit of border around, one unit of rule between rows.
+    QCOMPARE(_list->rowAt(0)->geometry(), QRect(1, 1, _list->viewport()->width() - 2, 40));
+    QCOMPARE(_list->itemTop(1), 1 + 40 + 1);
+    QCOMPARE(_list->contentHeight(), 1 + 3 * 40 + 2 + 1);
+    for (int i = 0; i < 3; ++i)
+        _list->rowAt(i)->hide();   // the frame alone
+    const QImage image = _list->viewport()->grab().toImage();
+    const int x = _list->viewport()->width() / 2;
+    QCOMPARE(image.pixelColor(x, 20), fz().card);
+    QCOMPARE(image.pixelColor(x, 41), fz().line);    // the rule above the second row
+    QCOMPARE(image.pixelColor(x, 0), fz().line);     // the border
+    QVERIFY(image.pixelColor(x, 200) != fz().card);   // the card ends with the rows
+}
+
+void TestLazyList::screenReadersSeeEveryItem()
+{
+    fill(5000);
+    _list->setAccessibleName(QStringLiteral("Partages"));
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(_list->viewport());
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Partages"));
+    QCOMPARE(list->childCount(), 5000);
+    // An item far below has a name and a place although no row is built for it.
+    QAccessibleInterface *far = list->child(4321);
+    QVERIFY(far);
+    QVERIFY(!_list->rowAt(4321));
+    QCOMPARE(far->role(), QAccessible::ListItem);
+    QCOMPARE(far->text(QAccessible::Name), QStringLiteral("item 4321"));
+    QCOMPARE(list->indexOfChild(far), 4321);
+    QCOMPARE(far->parent(), list);
+    // A built row is the item at its index.
+    QAccessibleInterface *first = list->child(2);
+    QCOMPARE(first->object(), _list->rowAt(2));
+    QCOMPARE(list->indexOfChild(first), 2);
+    QCOMPARE(first->parent(), list);
+}
+
+QTEST_MAIN(TestLazyList)
+#include "tst_lazy_list.moc"
