@@ -202,6 +202,11 @@ QCoro::Task<QJsonArray> Agent::remote()
     co_return expectArray(co_await get(QStringLiteral("/api/remote")), "/api/remote");
 }
 
+QCoro::Task<QByteArray> Agent::remoteReply()
+{
+    return _exchange("GET", QStringLiteral("/api/remote"), std::nullopt);
+}
+
 QCoro::Task<QByteArray> Agent::listReply(const QString &device, const QString &share, const QString &path)
 {
     const QString target = QStringLiteral("/api/remote/") + encodePathSegment(device) + QLatin1Char('/')
@@ -223,6 +228,11 @@ QCoro::Task<QJsonArray> Agent::shares()
 QCoro::Task<QJsonArray> Agent::transfers()
 {
     co_return expectArray(co_await get(QStringLiteral("/api/transfers")), "/api/transfers");
+}
+
+QCoro::Task<QByteArray> Agent::transfersReply()
+{
+    return _exchange("GET", QStringLiteral("/api/transfers"), std::nullopt);
 }
 
 QCoro::Task<QJsonObject> Agent::me()

@@ -35,6 +35,8 @@ public:
 
     QCoro::Task<QJsonObject> status();
     QCoro::Task<QJsonArray> remote();
+    // The same shares as their reply body, unread, for a screen that reads them away from the window.
+    QCoro::Task<QByteArray> remoteReply();
     QCoro::Task<QJsonArray> list(const QString &device, const QString &share, const QString &path);
     // The same listing as its reply body, unread, for readers that skip the JSON tree;
     // what `list` would reject must be rejected with kListWhat in the message.
@@ -42,6 +44,8 @@ public:
     static constexpr const char *kListWhat = "la liste du dossier";
     QCoro::Task<QJsonArray> shares();
     QCoro::Task<QJsonArray> transfers();
+    // The queue as its reply body, unread, for a screen that reads it away from the window.
+    QCoro::Task<QByteArray> transfersReply();
     QCoro::Task<QJsonObject> me();
     QCoro::Task<QJsonObject> friends();
     QCoro::Task<QJsonObject> groups();

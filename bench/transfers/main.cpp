@@ -1,21 +1,26 @@
-// Times one poll of a 2 000-transfer queue in which 20 transfers moved, beside building the
-// page from scratch with the same queue. Each figure covers the update, the layout pass and
-// the repaint of what is on screen.
+// Opens the transfers page onto a queue of 2 000 and of 20 000 transfers, from the poll's bytes
+// to the first painted frame, beside decoding the same bytes alone; then times one poll in which
+// 20 transfers moved (and one in which they also changed state), and the memory the long queue
+// takes. Each figure covers the update, the layout pass and the repaint of what is on screen.
+#include "api/reply.h"
 #include "pages/transfers/transfers_page.h"
 #include "theme/theme.h"
+#include "timing.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
 
 #include <algorithm>
+#include <malloc.h>
 #include <vector>
 
 namespace {
-constexpr int kTransfers = 2000;
+constexpr int kSizes[] = {2000, 20000};
 constexpr int kChanged = 20;
 constexpr int kPolls = 60;
 constexpr int kBuilds = 5;
@@ -46,31 +51,97 @@ QJsonObject transfer(int i, int step, bool newState)
 
 // The queue as the agent would send it at poll `poll`: 20 transfers spread over the list moved,
 // and with `newStates` they also went to another state (new buttons, new colours).
-QByteArray answer(int poll, bool newStates)
+QByteArray answer(int count, int poll, bool newStates)
 {
     QJsonArray list;
-    for (int i = 0; i < kTransfers; ++i) {
-        const bool moved = poll > 0 && i % (kTransfers / kChanged) == poll % (kTransfers / kChanged);
+    for (int i = 0; i < count; ++i) {
+        const bool moved = poll > 0 && i % (count / kChanged) == poll % (count / kChanged);
         list.append(transfer(i, moved ? poll : 0, moved && newStates));
     }
     return QJsonDocument(list).toJson(QJsonDocument::Compact);
 }
 
-// What the event loop does after an update: every posted event (layouts, polish, updates),
-// then the repaint of what is on screen.
-void settle(QWidget &page)
+// What the process holds now, once the allocator gave back what it only kept for reuse.
+double residentMb()
 {
-    QCoreApplication::sendPostedEvents();
-    page.repaint();
+    malloc_trim(0);
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toDouble() * 4096 / (1024 * 1024) : 0;
 }
 
-struct Figures {
-    double min, median;
-};
-Figures figures(std::vector<double> ms)
+QJsonArray decode(const QByteArray &bytes) { return expectArray(decodeReply(bytes), "transfers"); }
+
+void run(int count, QTextStream &out)
 {
-    std::sort(ms.begin(), ms.end());
-    return {ms.front(), ms[ms.size() / 2]};
+    // Memory first, while the process holds nothing else: the empty page, then the long queue.
+    double emptyMb = 0, fullMb = 0;
+    {
+        const QByteArray first = answer(count, 0, false);
+        TransfersPage page;
+        page.resize(1000, 760);
+        page.show();
+        settle(page);
+        emptyMb = residentMb();
+        // The page keeps the answer's bytes: a copy of its own is counted, as the reply's would be.
+        page.showQueue(*TransferQueue::fromBytes(QByteArray(first.constData(), first.size())));
+        settle(page);
+        fullMb = residentMb();
+    }
+
+    const QByteArray first = answer(count, 0, false);
+    std::vector<double> open, decoding, poll, statePoll;
+    for (int round = 0; round < kBuilds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        (void)decode(first);
+        decoding.push_back(timer.nsecsElapsed() / 1e6);
+
+        // The page stands empty, as it does before its first answer; the clock runs from the bytes.
+        TransfersPage page;
+        page.resize(1000, 760);
+        page.show();
+        settle(page);
+        timer.restart();
+        page.showQueue(*TransferQueue::fromBytes(first));
+        settle(page);
+        open.push_back(timer.nsecsElapsed() / 1e6);
+    }
+
+    TransfersPage page;
+    page.resize(1000, 760);
+    page.show();
+    page.showQueue(*TransferQueue::fromBytes(first));
+    settle(page);
+    for (bool newStates : {false, true}) {
+        for (int i = 1; i <= kPolls; ++i) {
+            // The page reads a poll's bytes on a worker thread; the window only takes the result.
+            TransferQueue queue = *TransferQueue::fromBytes(answer(count, i, newStates));
+            QElapsedTimer timer;
+            timer.start();
+            page.showQueue(std::move(queue));
+            settle(page);
+            (newStates ? statePoll : poll).push_back(timer.nsecsElapsed() / 1e6);
+        }
+    }
+
+    const Figures o = figures(open), d = figures(decoding), p = figures(poll), s = figures(statePoll);
+    out << "transfers: " << count << " in the queue (" << first.size() / 1024 << " KB), " << kChanged
+        << " changed per poll\n";
+    out << QStringLiteral("  JSON decode alone       min %1 ms  median %2 ms  (baseline)\n")
+               .arg(d.min, 0, 'f', 2).arg(d.median, 0, 'f', 2);
+    out << QStringLiteral("  open: bytes to painted  min %1 ms  median %2 ms  = %3 x decode  (goal at most 5 x%4)\n")
+               .arg(o.min, 0, 'f', 2).arg(o.median, 0, 'f', 2).arg(o.median / d.median, 0, 'f', 2)
+               .arg(count == 2000 ? QStringLiteral(", under 50 ms") : QString());
+    out << QStringLiteral("  one poll, 20 moved, on the window's thread (the bytes are read on a worker)\n");
+    out << QStringLiteral("                          min %1 ms  median %2 ms  (%3 polls; goal under 8 ms)\n")
+               .arg(p.min, 0, 'f', 2).arg(p.median, 0, 'f', 2).arg(kPolls);
+    out << QStringLiteral("  one poll, 20 new states min %1 ms  median %2 ms  (%3 polls)\n")
+               .arg(s.min, 0, 'f', 2).arg(s.median, 0, 'f', 2).arg(kPolls);
+    out << QStringLiteral("  resident memory         empty page %1 MB, with the queue %2 MB: +%3 MB  (goal within 30 MB)\n")
+               .arg(emptyMb, 0, 'f', 1).arg(fullMb, 0, 'f', 1).arg(fullMb - emptyMb, 0, 'f', 1);
 }
 } // namespace
 
@@ -81,59 +152,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     buildTheme(app);
     QTextStream out(stdout);
-
-    std::vector<QByteArray> answers, stateAnswers;
-    for (int poll = 0; poll <= kPolls; ++poll) {
-        answers.push_back(answer(poll, false));
-        stateAnswers.push_back(answer(poll, true));
+    const int only = qEnvironmentVariableIntValue("BENCH_ONLY");
+    for (int count : kSizes) {
+        if (only && count != only)
+            continue;
+        run(count, out);
+        out.flush();
     }
-
-    std::vector<double> build, decode, poll, statePoll;
-    for (int round = 0; round < kBuilds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        TransfersPage page;
-        page.resize(1000, 760);
-        page.show();
-        page.showTransfers(QJsonDocument::fromJson(answers[0]).array());
-        settle(page);
-        build.push_back(timer.nsecsElapsed() / 1e6);
-    }
-
-    TransfersPage page;
-    page.resize(1000, 760);
-    page.show();
-    page.showTransfers(QJsonDocument::fromJson(answers[0]).array());
-    settle(page);
-    for (int i = 1; i <= kPolls; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        const QJsonArray list = QJsonDocument::fromJson(answers[i]).array();
-        decode.push_back(timer.nsecsElapsed() / 1e6);
-        timer.restart();
-        page.showTransfers(list);
-        settle(page);
-        poll.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    for (int i = 1; i <= kPolls; ++i) {
-        const QJsonArray list = QJsonDocument::fromJson(stateAnswers[i]).array();
-        QElapsedTimer timer;
-        timer.start();
-        page.showTransfers(list);
-        settle(page);
-        statePoll.push_back(timer.nsecsElapsed() / 1e6);
-    }
-
-    const Figures b = figures(build), d = figures(decode), p = figures(poll), s = figures(statePoll);
-    out << "transfers: " << kTransfers << " in the queue, " << kChanged << " changed per poll\n";
-    out << QStringLiteral("  build from scratch   min %1 ms  median %2 ms  (%3 rounds)\n")
-               .arg(b.min, 0, 'f', 2).arg(b.median, 0, 'f', 2).arg(kBuilds);
-    out << QStringLiteral("  one poll update      min %1 ms  median %2 ms  (%3 polls; goal under 8 ms)\n")
-               .arg(p.min, 0, 'f', 2).arg(p.median, 0, 'f', 2).arg(kPolls);
-    out << QStringLiteral("  one poll, 20 new states min %1 ms  median %2 ms  (%3 polls)\n")
-               .arg(s.min, 0, 'f', 2).arg(s.median, 0, 'f', 2).arg(kPolls);
-    out << QStringLiteral("  JSON decode of a poll min %1 ms  median %2 ms  (agent client, for reference)\n")
-               .arg(d.min, 0, 'f', 2).arg(d.median, 0, 'f', 2);
-    out << QStringLiteral("  poll / build         %1\n").arg(p.median / b.median, 0, 'f', 4);
     return 0;
 }

@@ -4,9 +4,10 @@
 #include "api/json.h"
 #include "icons/lu.h"
 #include "pages/transfers/transfer_widgets.h"
-#include "theme/buttons.h"
 #include "theme/components/divider.h"
 #include "theme/components/wrapped_text.h"
+#include "theme/components/lazy_list.h"
+#include "theme/buttons.h"
 #include "theme/elided_text.h"
 #include "theme/format.h"
 #include "theme/style.h"
@@ -14,11 +15,10 @@
 #include "theme/tone.h"
 
 #include <QHBoxLayout>
-#include <QPointer>
+#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
 
 namespace {
 struct CardStyle {
@@ -126,8 +126,8 @@ void TransferFileLine::setFile(const QJsonObject &file)
     }
 }
 
-TransferCard::TransferCard(std::function<void()> reload, QWidget *parent)
-    : HoverRow(nullptr, parent), _reload(std::move(reload)),
+TransferCard::TransferCard(Actions actions, QWidget *parent)
+    : HoverRow(nullptr, parent), _actions(std::move(actions)),
       _icon(new TransferIcon(this)),
       _name(new ElidedText({}, nameFont(false), &Fz::ink, this)),
       _badge(new Lu(QStringLiteral("badge-check"), kCard.badge, this)),
@@ -138,8 +138,7 @@ TransferCard::TransferCard(std::function<void()> reload, QWidget *parent)
       _buttons(new QHBoxLayout),
       _chevron(new Lu(QStringLiteral("chevron-down"), kCard.chevron, this)),
       _divider(nullptr),
-      _scroll(nullptr),
-      _fileLayout(nullptr)
+      _fileList(nullptr)
 {
     _name->setObjectName(QStringLiteral("name"));
     _size->setObjectName(QStringLiteral("size"));
@@ -180,21 +179,25 @@ TransferCard::TransferCard(std::function<void()> reload, QWidget *parent)
     contentLayout()->addLayout(top);
 }
 
-// Most cards never open, so the file area is built on the first opening only.
+// Most cards never open, so the file area is built on the first opening only. A folder may hold
+// thousands of files: its lines are built for the ones in view only.
 void TransferCard::_buildFileArea()
 {
     _divider = new Divider(Qt::Horizontal, this);
     _divider->setObjectName(QStringLiteral("divider"));
-    _scroll = new CappedScroll(kCard.filesMax, this);
-    _scroll->setObjectName(QStringLiteral("files"));
-    auto *files = new QWidget;
-    files->setAutoFillBackground(false);
-    _fileLayout = new QVBoxLayout(files);
-    _fileLayout->setContentsMargins(kCard.indent, 0, 0, 0);
-    _fileLayout->setSpacing(kCard.fileGap);
-    _scroll->setWidget(files);
+    _fileList = new LazyList(this);
+    _fileList->setObjectName(QStringLiteral("files"));
+    _fileList->setAccessibleName(QStringLiteral("Fichiers"));
+    _fileList->setFitContent(kCard.filesMax);
+    _fileList->setSpacing(kCard.fileGap);
+    _fileList->setMargins(QMargins(kCard.indent, 0, 0, 0));
+    _fileList->setDelegate({
+        [this](int) { return new TransferFileLine(_actions.reload); },
+        [this](QWidget *line, int index) { static_cast<TransferFileLine *>(line)->setFile(_files.at(index).toObject()); },
+        [this](int index) { return json::toString(_files.at(index).toObject().value(QLatin1String("remote_path"))); },
+    });
     contentLayout()->addWidget(_divider);
-    contentLayout()->addWidget(_scroll);
+    contentLayout()->addWidget(_fileList);
 }
 
 bool TransferCard::barMoves() const { return _bar->isMoving(); }
@@ -247,72 +250,36 @@ void TransferCard::setTransfer(const QJsonObject &transfer)
     }
 }
 
-void TransferCard::setTick(int tick)
-{
-    if (tick == _tick)
-        return;
-    _tick = tick;
-    if (_expanded && folder())
-        loadFiles();
-}
-
 void TransferCard::toggle()
 {
-    if (!folder())
+    if (folder() && _actions.toggle)
+        _actions.toggle(transfers::id(_t));
+}
+
+void TransferCard::setFolderView(const FolderView &view)
+{
+    const bool open = view.expanded && folder();
+    if (open == _expanded && view.files == _files && (!open || _fileList))
         return;
-    _expanded = !_expanded;
+    _expanded = open;
+    _files = view.files;
     _chevron->setName(_expanded ? QStringLiteral("chevron-up") : QStringLiteral("chevron-down"));
-    if (!_scroll)
+    if (!_expanded && !_fileList)
+        return;
+    if (!_fileList)
         _buildFileArea();
     _divider->setVisible(_expanded);
-    _scroll->setVisible(_expanded);
-    if (_expanded)
-        loadFiles();
-}
-
-QCoro::Task<> TransferCard::loadFiles()
-{
-    QPointer self(this);
-    const quint64 sent = ++_filesSent;
-    const QString path = QStringLiteral("/api/transfers/%1/files").arg(transfers::id(_t));
-    QJsonValue answer;
-    try {
-        answer = co_await agent().get(path);
-    } catch (const std::exception &) {
-        co_return;  // the card keeps the lines it shows
+    _fileList->setVisible(_expanded);
+    // Files are known by id; one without an id keeps its place as its key.
+    QStringList keys;
+    keys.reserve(_files.size());
+    QSet<qint64> seen;
+    for (qsizetype i = 0; i < _files.size(); ++i) {
+        const qint64 id = transfers::id(_files.at(i).toObject());
+        keys.append(id > 0 && !seen.contains(id) ? QString::number(id) : QStringLiteral("#%1").arg(i));
+        seen.insert(id);
     }
-    if (!self || !answer.isArray() || sent < _filesStored)
-        co_return;
-    const QJsonArray list = answer.toArray();
-    QList<QJsonObject> files;
-    files.reserve(list.size());
-    for (const QJsonValue &file : list)
-        files.append(json::object(file));
-    std::stable_sort(files.begin(), files.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        return transfers::fileRank(transfers::state(a)) < transfers::fileRank(transfers::state(b));
-    });
-    QJsonArray sorted;
-    for (const QJsonObject &file : files)
-        sorted.append(file);
-    _filesStored = sent;
-    _files = sorted;
-    _renderFiles();
-}
-
-void TransferCard::_renderFiles()
-{
-    if (!_scroll)
-        _buildFileArea();
-    while (_lines.size() > _files.size())
-        delete _lines.takeLast();
-    while (_lines.size() < _files.size()) {
-        auto *line = new TransferFileLine(_reload, _scroll->widget());
-        _fileLayout->addWidget(line);
-        _lines.append(line);
-    }
-    for (qsizetype i = 0; i < _files.size(); ++i)
-        _lines[i]->setFile(_files.at(i).toObject());
-    _scroll->updateGeometry();
+    _fileList->setKeys(keys);
 }
 
 void TransferCard::_renderButtons()
@@ -339,5 +306,5 @@ void TransferCard::_onButton(transfers::Button button)
         Agent::reveal(json::toString(_t.value(QLatin1String("local_path"))));
         return;
     }
-    transfers::control(transfers::id(_t), transfers::action(button), _reload);
+    transfers::control(transfers::id(_t), transfers::action(button), _actions.reload);
 }

@@ -10,13 +10,12 @@
 
 #include <functional>
 
-class CappedScroll;
 class Divider;
+class LazyList;
 class ElidedText;
 class Lu;
 class QHBoxLayout;
 class QToolButton;
-class QVBoxLayout;
 class TransferBar;
 class TransferIcon;
 class WrappedText;
@@ -44,17 +43,30 @@ private:
     QToolButton *_retry = nullptr;
 };
 
-// The card of one transfer. It lives as long as its transfer id stays in the queue, so the
-// open flag and the files of a folder transfer survive the polls.
+// What the page keeps of a folder card between polls and while the card is not built: whether
+// it is open, and the files it last showed.
+struct FolderView {
+    bool expanded = false;
+    QJsonArray files;
+};
+
+// The card of one transfer. The page builds cards only for the transfers in view and hands a
+// card to another transfer as the user scrolls, so all it shows comes from setTransfer and
+// setFolderView.
 class TransferCard : public HoverRow {
     Q_OBJECT
 public:
-    TransferCard(std::function<void()> reload, QWidget *parent = nullptr);
+    struct Actions {
+        std::function<void()> reload;
+        // The card's folder opens or closes.
+        std::function<void(qint64 id)> toggle;
+    };
+    explicit TransferCard(Actions actions, QWidget *parent = nullptr);
 
     // Brings the widgets in line with the transfer; does nothing when it did not change.
     void setTransfer(const QJsonObject &transfer);
-    // Each new tick of the page refreshes the files of an open folder card.
-    void setTick(int tick);
+    // The open flag and files of a folder transfer.
+    void setFolderView(const FolderView &view);
 
     const QJsonObject &t() const { return _t; }
     bool folder() const { return transfers::isFolder(_t); }
@@ -63,26 +75,21 @@ public:
     bool barMoves() const;
     TransferBar *bar() const { return _bar; }
 
-    // Folder cards open and close on a click; opening loads the files.
+    // Folder cards open and close on a click.
     void toggle();
-    QCoro::Task<> loadFiles();
 
 private:
     void _buildFileArea();
     void _renderButtons();
-    void _renderFiles();
     void _onButton(transfers::Button button);
 
-    std::function<void()> _reload;
+    Actions _actions;
     QJsonObject _t;
     bool _filled = false;
-    int _tick = -1;
     bool _expanded = false;
     QJsonArray _files;
-    quint64 _filesSent = 0;
-    quint64 _filesStored = 0;
+    QStringList _fileKeys;
     QList<transfers::Button> _shown;
-    QList<TransferFileLine *> _lines;
 
     TransferIcon *_icon;
     ElidedText *_name;
@@ -94,6 +101,5 @@ private:
     QHBoxLayout *_buttons;
     Lu *_chevron;
     Divider *_divider;
-    CappedScroll *_scroll;
-    QVBoxLayout *_fileLayout;
+    LazyList *_fileList;
 };

@@ -3,12 +3,9 @@
 #include "icons/lu.h"
 #include "theme/theme.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSet>
 
 namespace {
 struct BarStyle {
@@ -123,85 +120,4 @@ void TransferIcon::paintEvent(QPaintEvent *)
     p.drawRoundedRect(rect(), kIcon.radius, kIcon.radius);
     const int offset = (kIcon.side - kIcon.glyph) / 2;
     p.drawPixmap(offset, offset, luPixmap(_icon, kIcon.glyph, colour, devicePixelRatioF()));
-}
-
-CappedScroll::CappedScroll(int maxHeight, QWidget *parent) : QScrollArea(parent), _maxHeight(maxHeight)
-{
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setMaximumHeight(maxHeight);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    viewport()->setAutoFillBackground(false);
-    setAutoFillBackground(false);
-}
-
-QSize CappedScroll::sizeHint() const
-{
-    const int content = widget() ? widget()->sizeHint().height() : 0;
-    return {QScrollArea::sizeHint().width(), qMin(content, _maxHeight)};
-}
-
-QSize CappedScroll::minimumSizeHint() const { return {0, sizeHint().height()}; }
-
-CardColumn::CardColumn(int gap, QScrollArea *area) : QWidget(nullptr), _gap(gap), _area(area)
-{
-    setAutoFillBackground(false);
-}
-
-void CardColumn::setCards(const QList<QWidget *> &cards)
-{
-    // New cards join the focus chain at its end; only a card that moved needs a new place in it.
-    const QSet<QWidget *> old(_cards.begin(), _cards.end()), now(cards.begin(), cards.end());
-    QList<QWidget *> kept;
-    for (QWidget *card : cards)
-        if (old.contains(card))
-            kept.append(card);
-    QList<QWidget *> before = _cards;
-    before.removeIf([&](QWidget *card) { return !now.contains(card); });
-    const bool moved = kept != before || cards.mid(0, kept.size()) != kept;
-    _cards = cards;
-    if (moved)
-        for (qsizetype i = 1; i < _cards.size(); ++i)
-            QWidget::setTabOrder(_cards.at(i - 1), _cards.at(i));
-    for (QWidget *card : std::as_const(_cards))
-        if (card->isHidden())
-            card->show();
-    _place();
-}
-
-bool CardColumn::event(QEvent *event)
-{
-    if (event->type() == QEvent::LayoutRequest) {
-        _place();
-        return true;
-    }
-    return QWidget::event(event);
-}
-
-void CardColumn::resizeEvent(QResizeEvent *)
-{
-    _place();
-}
-
-void CardColumn::_place()
-{
-    const int w = width();
-    int y = 0;
-    for (QWidget *card : std::as_const(_cards)) {
-        const int h = card->hasHeightForWidth() ? card->heightForWidth(w) : card->sizeHint().height();
-        const QRect where(0, y, w, h);
-        if (card->geometry() != where)
-            card->setGeometry(where);
-        y += h + _gap;
-    }
-    const int height = _cards.isEmpty() ? 0 : y - _gap;
-    if (height == _height)
-        return;
-    _height = height;
-    setMinimumHeight(height);
-    updateGeometry();
-    // The scroll area sizes its content on its own layout request.
-    if (_area)
-        QCoreApplication::postEvent(_area, new QEvent(QEvent::LayoutRequest));
 }

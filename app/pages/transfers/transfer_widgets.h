@@ -3,7 +3,6 @@
 #include "theme/color_ref.h"
 
 #include <QList>
-#include <QScrollArea>
 #include <QWidget>
 
 // A rounded progress bar on `line`: either a value or, while a transfer has not started
@@ -44,42 +43,4 @@ protected:
 private:
     QString _icon;
     FzToken _color = &Fz::accent;
-};
-
-// A transparent vertical scroller as tall as its content, up to a limit.
-class CappedScroll : public QScrollArea {
-    Q_OBJECT
-public:
-    CappedScroll(int maxHeight, QWidget *parent = nullptr);
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-private:
-    int _maxHeight;
-};
-
-// A column of cards placed one under the other, as tall as they are. Unlike a box layout it
-// moves only the cards whose place changed, so a card that changes inside leaves the others alone.
-class CardColumn : public QWidget {
-    Q_OBJECT
-public:
-    CardColumn(int gap, QScrollArea *area);
-    // The cards in the order shown; they must be children of the column.
-    void setCards(const QList<QWidget *> &cards);
-    const QList<QWidget *> &cards() const { return _cards; }
-
-    QSize sizeHint() const override { return {0, _height}; }
-    QSize minimumSizeHint() const override { return {0, _height}; }
-
-protected:
-    bool event(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    void _place();
-
-    int _gap;
-    QScrollArea *_area;
-    QList<QWidget *> _cards;
-    int _height = 0;
 };

@@ -4,17 +4,19 @@
 #include "api/json.h"
 #include "icons/lu.h"
 #include "main/page_header.h"
-#include "pages/transfers/transfer_card.h"
 #include "models/transfers_state.h"
+#include "pages/transfers/transfer_card.h"
 #include "pages/transfers/transfer_widgets.h"
+#include "theme/components/lazy_list.h"
 #include "theme/buttons.h"
 #include "theme/text_styles.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
+#include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -36,7 +38,7 @@ TransfersPage::TransfersPage(QWidget *parent) : TransfersPage(Options{}, parent)
 TransfersPage::TransfersPage(Options options, QWidget *parent)
     : Page(parent), _options(options), _motion(new QTimer(this)),
       _clearButton(outlinedButton(QStringLiteral("Effacer les terminés"), QStringLiteral("list-x"))),
-      _empty(new QWidget(this)), _scroll(new QScrollArea(this))
+      _empty(new QWidget(this)), _list(new LazyList(this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(kPage.margins);
@@ -59,14 +61,30 @@ TransfersPage::TransfersPage(Options options, QWidget *parent)
     emptyColumn->addStretch(2);
     column->addWidget(_empty, 1);
 
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->viewport()->setAutoFillBackground(false);
-    _column = new CardColumn(kPage.cardGap, _scroll);
-    _scroll->setWidget(_column);
-    _scroll->hide();
-    column->addWidget(_scroll, 1);
+    _list->setObjectName(QStringLiteral("transfers"));
+    _list->setAccessibleName(QStringLiteral("Transferts"));
+    _list->setSpacing(kPage.cardGap);
+    const auto reload = [self = QPointer(this)] {
+        if (self)
+            self->load();
+    };
+    _list->setDelegate({
+        [this, reload](int) {
+            return new TransferCard({reload, [self = QPointer(this)](qint64 id) {
+                                         if (self)
+                                             self->_toggle(id);
+                                     }});
+        },
+        [this](QWidget *card, int index) { _bind(static_cast<TransferCard *>(card), index); },
+        [this](int index) {
+            const QJsonObject t = _queue.at(index);
+            const transfers::Label label = transfers::stateLabel(t);
+            return QStringList{json::toString(t.value(QLatin1String("name"))), label.text}.join(QStringLiteral(", "));
+        },
+    });
+    _list->hide();
+    column->addWidget(_list, 1);
+    connect(_list, &LazyList::rowsChanged, this, &TransfersPage::_syncMotion);
 
     _motion->setInterval(kPage.motionMs);
     connect(_motion, &QTimer::timeout, this, &TransfersPage::_animateVisibleBars);
@@ -94,24 +112,48 @@ QCoro::Task<> TransfersPage::load()
 {
     QPointer self(this);
     const quint64 sent = ++_sent;
-    QJsonArray list;
+    QByteArray body;
     try {
-        list = co_await agent().transfers();
+        body = co_await agent().transfersReply();
     } catch (const std::exception &) {
         co_return;  // the page keeps what it shows
     }
+    if (!self)
+        co_return;
+    // A long queue is read away from the window, which only takes the result.
+    std::optional<TransferQueue> queue = co_await QtConcurrent::run(&TransferQueue::fromBytes, body);
     // Polls overlap; an answer older than the one shown would move the queue backwards.
-    if (!self || sent < _stored)
+    if (!self || !queue || sent < _stored)
         co_return;
     _stored = sent;
-    showTransfers(list);
+    showQueue(std::move(*queue));
 }
 
 void TransfersPage::showTransfers(const QJsonArray &list)
 {
-    _transfers = list;
+    showQueue(TransferQueue::read(list));
+}
+
+void TransfersPage::showQueue(TransferQueue queue)
+{
+    // Most polls keep the same transfers in the same order: the list then sees the same keys.
+    if (queue.ids == _queue.ids)
+        queue.keys = _queue.keys;
+    else
+        _dropFoldersNotIn(queue);
+    // The previous answer is let go away from the window too: freeing a long one takes a while.
+    (void)QtConcurrent::run([old = std::exchange(_queue, std::move(queue))] { Q_UNUSED(old); });
     ++_tick;
     _render();
+}
+
+void TransfersPage::_dropFoldersNotIn(const TransferQueue &queue)
+{
+    if (_folders.isEmpty() && _filesRequests.isEmpty())
+        return;
+    const QSet<QString> kept(queue.keys.begin(), queue.keys.end());
+    _folders.removeIf([&kept](const auto &it) { return !kept.contains(QString::number(it.key())); });
+    _filesRequests.removeIf([&kept](const auto &it) { return !kept.contains(QString::number(it.key())); });
 }
 
 QCoro::Task<> TransfersPage::_clear()
@@ -126,54 +168,88 @@ QCoro::Task<> TransfersPage::_clear()
         load();
 }
 
+QList<TransferCard *> TransfersPage::cards() const
+{
+    QList<TransferCard *> out;
+    for (const QString &key : _list->builtKeys())
+        out.append(static_cast<TransferCard *>(_list->rowFor(key)));
+    return out;
+}
+
+TransferCard *TransfersPage::card(qint64 id) const
+{
+    return static_cast<TransferCard *>(_list->rowFor(QString::number(id)));
+}
+
 void TransfersPage::_render()
 {
-    bool finished = false;
-    bool created = false;
-    QHash<qint64, TransferCard *> kept;
-    QList<TransferCard *> order;
-    order.reserve(_transfers.size());
-    kept.reserve(_transfers.size());
-    const auto reload = [self = QPointer(this)] {
-        if (self)
-            self->load();
-    };
-    for (const QJsonValue &value : std::as_const(_transfers)) {
-        const QJsonObject t = json::object(value);
-        const qint64 id = transfers::id(t);
-        if (kept.contains(id))
-            continue;  // one card per id
-        finished = finished || transfers::isFinished(transfers::state(t));
-        TransferCard *card = _cards.take(id);
-        if (!card) {
-            card = new TransferCard(reload, _column);
-            created = true;
-        }
-        card->setTransfer(t);
-        kept.insert(id, card);
-        order.append(card);
-    }
-    // The column lets go of the cards that left before they are deleted; a new card may
-    // take the address of a deleted one, so a list compare alone cannot tell that it came.
-    if (created || !_cards.isEmpty() || order != _order) {
-        _order = order;
-        _column->setCards({_order.begin(), _order.end()});
-    }
-    qDeleteAll(std::exchange(_cards, kept));
-    for (TransferCard *card : std::as_const(order))
-        card->setTick(_tick);
+    _list->setKeys(_queue.keys);
 
-    _clearButton->setVisible(finished);
-    _empty->setVisible(order.isEmpty());
-    _scroll->setVisible(!order.isEmpty());
+    // Open folders in view follow their files at every tick.
+    for (auto it = _folders.cbegin(); it != _folders.cend(); ++it)
+        if (it->expanded && card(it.key()))
+            _loadFiles(it.key());
+
+    _clearButton->setVisible(_queue.finished);
+    _empty->setVisible(_queue.keys.isEmpty());
+    _list->setVisible(!_queue.keys.isEmpty());
     _syncMotion();
+}
+
+void TransfersPage::_bind(TransferCard *card, int index)
+{
+    const QJsonObject t = _queue.at(index);
+    card->setTransfer(t);
+    card->setFolderView(_folders.value(transfers::id(t)));
+}
+
+void TransfersPage::_toggle(qint64 id)
+{
+    FolderView &view = _folders[id];
+    view.expanded = !view.expanded;
+    _list->rebind(QString::number(id));
+    if (view.expanded)
+        _loadFiles(id);
+}
+
+QCoro::Task<> TransfersPage::_loadFiles(qint64 id)
+{
+    QPointer self(this);
+    const quint64 sent = ++_filesRequests[id].first;
+    const QString path = QStringLiteral("/api/transfers/%1/files").arg(id);
+    QJsonValue answer;
+    try {
+        answer = co_await agent().get(path);
+    } catch (const std::exception &) {
+        co_return;  // the card keeps the lines it shows
+    }
+    if (!self || !answer.isArray())
+        co_return;
+    auto &[last, stored] = _filesRequests[id];
+    Q_UNUSED(last);
+    if (sent < stored || !_folders.contains(id))
+        co_return;
+    stored = sent;
+    const QJsonArray list = answer.toArray();
+    QList<QJsonObject> files;
+    files.reserve(list.size());
+    for (const QJsonValue &file : list)
+        files.append(json::object(file));
+    std::stable_sort(files.begin(), files.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return transfers::fileRank(transfers::state(a)) < transfers::fileRank(transfers::state(b));
+    });
+    QJsonArray sorted;
+    for (const QJsonObject &file : files)
+        sorted.append(file);
+    _folders[id].files = sorted;
+    _list->rebind(QString::number(id));
 }
 
 void TransfersPage::_syncMotion()
 {
     bool moving = false;
     if (isActive())
-        for (TransferCard *card : std::as_const(_order))
+        for (TransferCard *card : cards())
             if ((moving = card->barMoves()))
                 break;
     if (moving && !_motion->isActive())
@@ -184,9 +260,8 @@ void TransfersPage::_syncMotion()
 
 void TransfersPage::_animateVisibleBars()
 {
-    const QRect seen(0, _scroll->verticalScrollBar()->value(), _scroll->viewport()->width(),
-                     _scroll->viewport()->height());
-    for (TransferCard *card : std::as_const(_order))
+    const QRect seen = _list->viewport()->rect();
+    for (TransferCard *card : cards())
         if (card->barMoves() && card->geometry().intersects(seen))
             card->bar()->update();
 }

@@ -1,24 +1,25 @@
 #pragma once
 
+#include "models/transfer_queue.h"
 #include "pages/common/page.h"
+#include "pages/transfers/transfer_card.h"
 
 #include <QHash>
 #include <QJsonArray>
 #include <QList>
+#include <QStringList>
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <vector>
 
+class LazyList;
 class QPushButton;
-class QScrollArea;
 class QTimer;
-class QVBoxLayout;
-class CardColumn;
-class TransferCard;
 
 // "Transferts": the agent's queue of downloads and sends, polled while the page is shown.
-// A poll touches only the cards whose transfer changed and adds or drops only the cards of
-// transfers that came or went, so a long queue costs next to nothing per second.
+// Cards are built only for the transfers in view; a poll rebinds only those, and a card whose
+// transfer did not change does nothing, so a long queue costs next to nothing per second.
 class TransfersPage : public Page
 {
     Q_OBJECT
@@ -32,13 +33,15 @@ public:
     QCoro::Task<> load();
     // Stores a queue as the agent answered it and brings the cards in line (one tick more).
     void showTransfers(const QJsonArray &list);
+    void showQueue(TransferQueue queue);
 
-    const QJsonArray &transfers() const { return _transfers; }
     int tick() const { return _tick; }
     bool polling() const { return _timer != nullptr; }
-    // The cards in the order shown.
-    const QList<TransferCard *> &cards() const { return _order; }
-    TransferCard *card(qint64 id) const { return _cards.value(id); }
+    // The cards built now (those in view), in the order shown.
+    QList<TransferCard *> cards() const;
+    // The card of a transfer, if it is built.
+    TransferCard *card(qint64 id) const;
+    LazyList *list() const { return _list; }
     QPushButton *clearButton() const { return _clearButton; }
 
 protected:
@@ -47,22 +50,27 @@ protected:
 private:
     void _sync();
     void _render();
+    void _dropFoldersNotIn(const TransferQueue &queue);
+    void _bind(TransferCard *card, int index);
+    void _toggle(qint64 id);
+    QCoro::Task<> _loadFiles(qint64 id);
     void _syncMotion();
     void _animateVisibleBars();
     QCoro::Task<> _clear();
 
     Options _options;
-    QJsonArray _transfers;
+    TransferQueue _queue;
     int _tick = 0;
     quint64 _sent = 0;
     quint64 _stored = 0;
     QTimer *_timer = nullptr;
     QTimer *_motion;
 
-    QHash<qint64, TransferCard *> _cards;
-    QList<TransferCard *> _order;
+    // Open folders and their files, kept while their cards come and go.
+    QHash<qint64, FolderView> _folders;
+    QHash<qint64, std::pair<quint64, quint64>> _filesRequests;   // sent, stored
+
     QPushButton *_clearButton;
     QWidget *_empty;
-    QScrollArea *_scroll;
-    CardColumn *_column;
+    LazyList *_list;
 };

@@ -4,6 +4,7 @@
 #include "pages/transfers/transfer_card.h"
 #include "pages/transfers/transfers_page.h"
 #include "pages/transfers/transfer_widgets.h"
+#include "theme/components/lazy_list.h"
 #include "theme/components/wrapped_text.h"
 #include "system/desktop_services.h"
 #include "icons/lu.h"
@@ -11,6 +12,7 @@
 #include "theme/tone.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
@@ -123,6 +125,7 @@ private Q_SLOTS:
     void fileLineRetries();
     void openingAFolderMovesTheCardsBelow();
     void waitingBarsSlideOnlyWhileActive();
+    void longQueueBuildsCardsInViewOnly();
 };
 
 void TestTransfersPage::emptyStateUntilTransfersArrive()
@@ -223,7 +226,9 @@ void TestTransfersPage::cardsFollowTheAgentOrderAndKeepTheirIdentity()
     QCOMPARE(ids(*p), (QList<qint64>{3, 4, 1}));
     QCOMPARE(p->card(1), one);
     QCOMPARE(p->card(3), three);
-    QVERIFY(!two);  // the card of a transfer that left is gone
+    // No card shows the transfer that left; its widget may have been handed to the one that came.
+    QVERIFY(!p->card(2));
+    QVERIFY(!two || transfers::id(two->t()) == 4);
     QCOMPARE(text(three, "state"), QStringLiteral("0 %"));
     // Widgets stand in the agent's order on screen too.
     QTRY_VERIFY(p->card(3)->y() < p->card(4)->y() && p->card(4)->y() < p->card(1)->y());
@@ -549,6 +554,37 @@ void TestTransfersPage::waitingBarsSlideOnlyWhileActive()
     const int stopped = queued.paints;
     QTest::qWait(200);
     QCOMPARE(queued.paints, stopped);
+}
+
+// Two thousand transfers: cards for the ones in view only, and the keyboard still reaches the last.
+void TestTransfersPage::longQueueBuildsCardsInViewOnly()
+{
+    QJsonArray queue;
+    for (int i = 1; i <= 2000; ++i)
+        queue.append(QJsonObject{{"id", i}, {"name", QStringLiteral("f%1").arg(i)}, {"state", "running"},
+                                 {"size", 10}, {"done", 5}});
+    auto p = page();
+    p->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(p.get()));
+    p->showTransfers(queue);
+    QCOMPARE(p->list()->count(), 2000);
+    QVERIFY2(p->cards().size() > 3 && p->list()->rowWidgetCount() < 30, qPrintable(QString::number(p->list()->rowWidgetCount())));
+    QCOMPARE(ids(*p).first(), 1);
+
+    QVERIFY(p->list()->focusItem(0));
+    QCOMPARE(QApplication::focusWidget(), button(p->card(1), "Mettre en pause"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QVERIFY(p->card(2000));
+    QCOMPARE(QApplication::focusWidget(), button(p->card(2000), "Mettre en pause"));
+    QVERIFY(p->list()->rowWidgetCount() < 30);
+
+    // A poll in which the last transfer moved keeps the keyboard on its card.
+    queue[1999] = QJsonObject{{"id", 2000}, {"name", "f2000"}, {"state", "running"}, {"size", 10}, {"done", 9}};
+    TransferCard *last = p->card(2000);
+    p->showTransfers(queue);
+    QCOMPARE(p->card(2000), last);
+    QCOMPARE(text(last, "state"), QStringLiteral("90 %"));
+    QCOMPARE(QApplication::focusWidget(), button(last, "Mettre en pause"));
 }
 
 QTEST_MAIN(TestTransfersPage)

@@ -1,0 +1,113 @@
+#include "models/transfer_queue.h"
+
+#include "api/json.h"
+#include "api/reply.h"
+#include "models/transfers_state.h"
+
+#include <QJsonDocument>
+#include <QSet>
+
+namespace {
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+} // namespace
+
+std::vector<std::pair<qsizetype, qsizetype>> arrayElementSpans(const QByteArray &json)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    const char *p = json.constData();
+    const qsizetype n = json.size();
+    qsizetype i = 0;
+    while (i < n && isSpace(p[i]))
+        ++i;
+    if (i == n || p[i] != '[')
+        return {};
+    ++i;
+    int depth = 0;
+    bool inString = false;
+    qsizetype start = -1, last = -1;   // the element being read: its first and last byte
+    for (; i < n; ++i) {
+        const char c = p[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            last = i;
+            continue;
+        }
+        if (isSpace(c))
+            continue;
+        if (depth == 0 && (c == ',' || c == ']')) {
+            if (start >= 0)
+                spans.emplace_back(start, last - start + 1);
+            start = -1;
+            if (c == ']')
+                return spans;
+            continue;
+        }
+        if (start < 0)
+            start = i;
+        last = i;
+        if (c == '"')
+            inString = true;
+        else if (c == '{' || c == '[')
+            ++depth;
+        else if (c == '}' || c == ']')
+            --depth;
+    }
+    return {};
+}
+
+QJsonObject TransferQueue::at(int index) const
+{
+    const auto [start, length] = spans.at(std::size_t(index));
+    return QJsonDocument::fromJson(QByteArray::fromRawData(body.constData() + start, length)).object();
+}
+
+TransferQueue TransferQueue::read(const QJsonArray &list)
+{
+    return *fromBytes(QJsonDocument(list).toJson(QJsonDocument::Compact));
+}
+
+std::optional<TransferQueue> TransferQueue::fromBytes(const QByteArray &body)
+{
+    // The parsed tree is short-lived and several times the size of the text: what outlives it is
+    // sized before it is built and the rest made after it is gone, so its room goes back whole.
+    TransferQueue queue;
+    std::vector<std::pair<qsizetype, qsizetype>> all = arrayElementSpans(body);
+    queue.ids.reserve(all.size());
+    {
+        QJsonArray list;
+        try {
+            list = expectArray(decodeReply(body), "/api/transfers");
+        } catch (const std::exception &) {
+            return std::nullopt;
+        }
+        if (qsizetype(all.size()) == list.size()) {
+            queue.body = body;
+        } else {
+            // Text the scan cannot follow element by element is written out again as it was read.
+            queue.body = QJsonDocument(list).toJson(QJsonDocument::Compact);
+            all = arrayElementSpans(queue.body);
+        }
+        queue.ids.reserve(std::size_t(list.size()));
+        for (const QJsonValue &value : std::as_const(list)) {
+            const QJsonObject t = json::object(value);
+            queue.ids.push_back(transfers::id(t));
+            queue.finished = queue.finished || transfers::isFinished(transfers::state(t));
+        }
+    }
+    QSet<qint64> seen;
+    seen.reserve(qsizetype(queue.ids.size()));
+    queue.keys.reserve(qsizetype(queue.ids.size()));
+    queue.spans.reserve(all.size());
+    for (std::size_t i = 0; i < queue.ids.size(); ++i) {
+        const qint64 id = queue.ids[i];
+        if (seen.contains(id))
+            continue;
+        seen.insert(id);
+        queue.spans.push_back(all[i]);
+        queue.keys.append(QString::number(id));
+    }
+    return queue;
+}

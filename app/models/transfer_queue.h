@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// The agent's queue as the transfers screen reads it: one entry per transfer id (a repeated id
+// keeps its first place) with its key, and whether anything finished. Read from the reply's
+// bytes away from the window, so a long queue never holds the screen. The queue keeps the
+// answer's text and where each transfer lies in it rather than the parsed tree, which takes
+// several times the room: an entry is parsed again when a card needs it.
+struct TransferQueue {
+    QByteArray body;
+    std::vector<std::pair<qsizetype, qsizetype>> spans;   // start and length of each entry shown
+    std::vector<qint64> ids;     // as the agent sent them, repeats included
+    QStringList keys;            // the id of each entry shown, as text
+    bool finished = false;
+
+    int count() const { return int(spans.size()); }
+    QJsonObject at(int index) const;
+
+    static TransferQueue read(const QJsonArray &list);
+    // Nothing when the body is not a JSON array (the screen keeps what it shows).
+    static std::optional<TransferQueue> fromBytes(const QByteArray &body);
+};
+
+// Where each element of a well-formed JSON array lies in its text; empty when the text is not one.
+std::vector<std::pair<qsizetype, qsizetype>> arrayElementSpans(const QByteArray &json);
