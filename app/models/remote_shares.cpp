@@ -1,6 +1,8 @@
 #include "models/remote_shares.h"
 
+#include "api/api_exception.h"
 #include "api/json.h"
+#include "api/reply.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -72,62 +74,107 @@ bool passesKey(const RemoteShare &s, const QString &filter, const QStringList &f
     return true;
 }
 
-bool passesSearch(const RemoteShare &s, const QString &needle)
+// What the search looks in: the name, the owner and the device on one lowered line.
+QString searchLine(const RemoteShare &s)
 {
-    if (needle.isEmpty())
-        return true;
-    const QString hay = s.shareName + QLatin1Char(' ') + s.ownerName + QLatin1Char(' ') + s.deviceName;
-    return hay.toLower().contains(needle);
+    return (s.shareName + QLatin1Char(' ') + s.ownerName + QLatin1Char(' ') + s.deviceName).toLower();
 }
 } // namespace
 
-QList<RemoteShare> shownShares(const QList<RemoteShare> &shares, const RemoteViewState &view,
-                               const QString &search, const QStringList &favorites, const QStringList &recents)
+ShareTexts shareTexts(const QList<RemoteShare> &shares)
 {
-    const QString needle = search.trimmed().toLower();
-    QList<RemoteShare> out;
+    ShareTexts texts;
+    texts.search.reserve(std::size_t(shares.size()));
+    texts.name.reserve(std::size_t(shares.size()));
+    texts.owner.reserve(std::size_t(shares.size()));
     for (const RemoteShare &s : shares) {
+        texts.search.push_back(searchLine(s));
+        texts.name.push_back(s.shareName.toLower());
+        texts.owner.push_back(s.ownerName.toLower());
+    }
+    return texts;
+}
+
+QList<RemoteShare> shownShares(const QList<RemoteShare> &shares, const RemoteViewState &view,
+                               const QString &search, const QStringList &favorites, const QStringList &recents,
+                               const ShareTexts *prepared)
+{
+    // Sorting and searching compare lowered texts many times over: each is lowered once.
+    ShareTexts own;
+    if (!prepared || prepared->name.size() != std::size_t(shares.size())) {
+        own = shareTexts(shares);
+        prepared = &own;
+    }
+    const QString needle = search.trimmed().toLower();
+    std::vector<qsizetype> passed;
+    passed.reserve(std::size_t(shares.size()));
+    for (qsizetype i = 0; i < shares.size(); ++i) {
+        const RemoteShare &s = shares.at(i);
         if (!passesKey(s, view.filter, favorites, recents))
             continue;
         if (view.onlineOnly && !s.online)
             continue;
         if (!view.rights.isEmpty() && !view.rights.contains(s.rights))
             continue;
-        if (passesSearch(s, needle))
-            out.append(s);
+        if (needle.isEmpty() || prepared->search[std::size_t(i)].contains(needle))
+            passed.push_back(i);
     }
 
     if (view.filter == QLatin1String("recent")) {
-        std::stable_sort(out.begin(), out.end(), [&](const RemoteShare &a, const RemoteShare &b) {
-            return recents.indexOf(a.key()) < recents.indexOf(b.key());
-        });
-        return out;
-    }
-    // Lowered names compared code unit by code unit: no locale collation.
-    auto byName = [](const RemoteShare &a, const RemoteShare &b) { return a.shareName.toLower() < b.shareName.toLower(); };
-    if (view.sort == QLatin1String("person")) {
-        std::stable_sort(out.begin(), out.end(), [&](const RemoteShare &a, const RemoteShare &b) {
-            const QString pa = a.ownerName.toLower(), pb = b.ownerName.toLower();
-            return pa != pb ? pa < pb : byName(a, b);
-        });
-    } else if (view.sort == QLatin1String("online")) {
-        std::stable_sort(out.begin(), out.end(), [&](const RemoteShare &a, const RemoteShare &b) {
-            return a.online != b.online ? a.online : byName(a, b);
+        std::stable_sort(passed.begin(), passed.end(), [&](qsizetype a, qsizetype b) {
+            return recents.indexOf(shares.at(a).key()) < recents.indexOf(shares.at(b).key());
         });
     } else {
-        std::stable_sort(out.begin(), out.end(), byName);
+        // Lowered names compared code unit by code unit: no locale collation.
+        const bool byPerson = view.sort == QLatin1String("person");
+        const bool onlineFirst = view.sort == QLatin1String("online");
+        const std::vector<QString> &name = prepared->name, &owner = prepared->owner;
+        std::stable_sort(passed.begin(), passed.end(), [&](qsizetype a, qsizetype b) {
+            const std::size_t ia = std::size_t(a), ib = std::size_t(b);
+            if (onlineFirst && shares.at(a).online != shares.at(b).online)
+                return shares.at(a).online;
+            if (byPerson && owner[ia] != owner[ib])
+                return owner[ia] < owner[ib];
+            return name[ia] < name[ib];
+        });
     }
+    QList<RemoteShare> out;
+    out.reserve(qsizetype(passed.size()));
+    for (qsizetype i : passed)
+        out.append(shares.at(i));
     return out;
 }
+
+namespace {
+template<typename T>
+void sortByLoweredName(QList<T> &entries)
+{
+    std::vector<std::pair<QString, qsizetype>> keys;
+    keys.reserve(std::size_t(entries.size()));
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        keys.emplace_back(entries.at(i).name.toLower(), i);
+    std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<T> sorted;
+    sorted.reserve(entries.size());
+    for (const auto &key : keys)
+        sorted.append(std::move(entries[key.second]));
+    entries = std::move(sorted);
+}
+} // namespace
 
 SidePanelData sidePanel(const QList<RemoteShare> &shares, const QStringList &favorites, const QStringList &recents)
 {
     SidePanelData d;
     d.all = int(shares.size());
     QHash<QString, int> personAt, groupAt;
+    // Only the keys that the favourites and recents name are looked for.
+    const QSet<QString> wanted = QSet<QString>(favorites.begin(), favorites.end()) + QSet<QString>(recents.begin(), recents.end());
     QSet<QString> keys;
     for (const RemoteShare &s : shares) {
-        keys.insert(s.key());
+        if (!wanted.isEmpty()) {
+            if (const QString key = s.key(); wanted.contains(key))
+                keys.insert(key);
+        }
         auto pit = personAt.find(s.owner);
         if (pit == personAt.end())
             pit = personAt.insert(s.owner, int(d.people.size())), d.people.append({s.owner, {}, 0, false});
@@ -147,11 +194,50 @@ SidePanelData sidePanel(const QList<RemoteShare> &shares, const QStringList &fav
     }
     d.favorites = int(std::count_if(favorites.begin(), favorites.end(), [&](const QString &k) { return keys.contains(k); }));
     d.recents = int(std::count_if(recents.begin(), recents.end(), [&](const QString &k) { return keys.contains(k); }));
-    std::stable_sort(d.people.begin(), d.people.end(),
-                     [](const auto &a, const auto &b) { return a.name.toLower() < b.name.toLower(); });
-    std::stable_sort(d.groups.begin(), d.groups.end(),
-                     [](const auto &a, const auto &b) { return a.name.toLower() < b.name.toLower(); });
+    sortByLoweredName(d.people);
+    sortByLoweredName(d.groups);
     return d;
+}
+
+QList<SideEntry> sideEntries(const SidePanelData &data)
+{
+    using Kind = SideEntry::Kind;
+    QList<SideEntry> entries{
+        {Kind::filter, QStringLiteral("all"), QStringLiteral("Tous"), QStringLiteral("folder-down"), data.all, false},
+        {Kind::filter, QStringLiteral("fav"), QStringLiteral("Favoris"), QStringLiteral("star"), data.favorites, false},
+        {Kind::filter, QStringLiteral("recent"), QStringLiteral("Récents"), QStringLiteral("history"), data.recents, false},
+    };
+    if (data.direct > 0)
+        entries.append({Kind::filter, QStringLiteral("direct"), QStringLiteral("Pour moi seul"), QStringLiteral("user"), data.direct, false});
+    if (!data.people.isEmpty()) {
+        entries.append({Kind::heading, QStringLiteral("heading:people"), QStringLiteral("Personnes"), {}, 0, false});
+        for (const SidePanelData::Person &p : data.people)
+            entries.append({Kind::person, QStringLiteral("person:") + p.id, p.name, {}, p.count, p.online});
+    }
+    if (!data.groups.isEmpty()) {
+        entries.append({Kind::heading, QStringLiteral("heading:groups"), QStringLiteral("Groupes"), {}, 0, false});
+        for (const SidePanelData::GroupEntry &g : data.groups)
+            entries.append({Kind::filter, QStringLiteral("group:") + g.id, g.name, QStringLiteral("users-round"), g.count, false});
+    }
+    return entries;
+}
+
+ShareSnapshot readShares(const QJsonArray &list, const QStringList &favorites, const QStringList &recents)
+{
+    ShareSnapshot snapshot{RemoteShare::listFromJson(list), {}, {}, favorites, recents};
+    snapshot.texts = shareTexts(snapshot.shares);
+    snapshot.side = sidePanel(snapshot.shares, favorites, recents);
+    return snapshot;
+}
+
+std::variant<ShareSnapshot, QString> readSharesReply(const QByteArray &body, const QStringList &favorites,
+                                                     const QStringList &recents)
+{
+    try {
+        return readShares(expectArray(decodeReply(body), "/api/remote"), favorites, recents);
+    } catch (const std::exception &error) {
+        return errorText(error);
+    }
 }
 
 QString shareCountText(int count)

@@ -38,6 +38,12 @@ void SideItem::setSelected(bool selected)
     _select->animateTo(selected ? 1.0 : 0.0, ss.selectMs);
 }
 
+void SideItem::setSelectedNow(bool selected)
+{
+    _selected = selected;
+    _select->jumpTo(selected ? 1.0 : 0.0);
+}
+
 void SideItem::setLabel(const QString &label)
 {
     _label = label;

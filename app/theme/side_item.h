@@ -26,6 +26,8 @@ public:
     SideItem(QWidget *leading, const QString &label, QWidget *trailing = nullptr, int count = -1, QWidget *parent = nullptr);
 
     void setSelected(bool selected);
+    // Without the fade, for an item that now stands for another entry.
+    void setSelectedNow(bool selected);
     bool isSelected() const { return _selected; }
     void setLabel(const QString &label);
     QString label() const { return _label; }

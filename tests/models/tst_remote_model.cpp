@@ -57,6 +57,7 @@ private Q_SLOTS:
     void recentOrderOverridesSort();
     void sidePanelCounts();
     void labels();
+    void readsSnapshotsFromReplies();
 };
 
 void TestRemoteModel::readsSharesTolerantly()
@@ -195,6 +196,27 @@ void TestRemoteModel::labels()
     QCOMPARE(rightsLabel("read_write"), QStringLiteral("Lecture et écriture"));
     QCOMPARE(rightsLabel("drop"), QStringLiteral("Dépôt seul"));
     QCOMPARE(rightsLabel("admin"), QStringLiteral("admin"));
+}
+
+// What a share list takes from an answer, read away from the window: the shares, their side
+// panel counted with the favourites given, or the error's text.
+void TestRemoteModel::readsSnapshotsFromReplies()
+{
+    const QByteArray body = R"([{"device_id":"d1","share_id":"s1","share_name":"Photos","owner":"u1","owner_name":"Alice"},
+                                {"device_id":"d2","share_id":"s2","share_name":"Budget","owner":"u2","owner_name":"Bob"}])";
+    const auto read = readSharesReply(body, {"d2/s2"}, {});
+    const ShareSnapshot *snapshot = std::get_if<ShareSnapshot>(&read);
+    QVERIFY(snapshot);
+    QCOMPARE(names(snapshot->shares), (QStringList{"Photos", "Budget"}));
+    QCOMPARE(snapshot->side.favorites, 1);
+    QCOMPARE(snapshot->favorites, QStringList{"d2/s2"});
+    QCOMPARE(snapshot->texts.search.size(), std::size_t(2));
+    QCOMPARE(names(shownShares(snapshot->shares, RemoteViewState{}, "bob", {}, {}, &snapshot->texts)), QStringList{"Budget"});
+
+    const auto notJson = readSharesReply("<html>", {}, {});
+    QCOMPARE(std::get<QString>(notJson), QStringLiteral("Réponse de l'agent illisible (JSON invalide)."));
+    const auto object = readSharesReply(R"({"shares":[]})", {}, {});
+    QVERIFY(std::get<QString>(object).startsWith(QStringLiteral("Réponse inattendue de l'agent")));
 }
 
 QTEST_GUILESS_MAIN(TestRemoteModel)

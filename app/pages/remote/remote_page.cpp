@@ -9,13 +9,10 @@
 #include "pages/remote/side_panel.h"
 #include "system/app_prefs.h"
 #include "theme/buttons.h"
-#include "theme/components/card.h"
-#include "theme/components/divider.h"
+#include "theme/components/lazy_list.h"
 #include "theme/components/search_field.h"
 #include "theme/components/state_stack.h"
-#include "theme/components/tile_layout.h"
 #include "theme/components/tone_label.h"
-#include "theme/hover_row.h"
 #include "theme/text_styles.h"
 #include "theme/theme.h"
 
@@ -23,12 +20,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
 namespace {
 struct RemotePageStyle {
@@ -41,40 +38,6 @@ struct RemotePageStyle {
     QMargins margins{28, 20, 28, 20};
 };
 constexpr RemotePageStyle kStyle;
-
-QScrollArea *makeScroll(QWidget *parent)
-{
-    auto *scroll = new QScrollArea(parent);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    return scroll;
-}
-
-// The old content may be the sender of the signal being handled: delete it later. A control
-// that had the keyboard hands it to its stand-in in the new content (same name and share), and
-// with keepScroll the column stays where it was scrolled.
-void replaceContent(QScrollArea *scroll, QWidget *content, bool keepScroll)
-{
-    QString focusName;
-    QVariant focusShare;
-    if (QWidget *f = scroll->window()->focusWidget(); f && scroll->isAncestorOf(f)) {
-        focusName = f->objectName();
-        focusShare = f->property("shareKey");
-    }
-    const int scrolled = keepScroll ? scroll->verticalScrollBar()->value() : 0;
-    if (QWidget *old = scroll->takeWidget())
-        old->deleteLater();
-    scroll->setWidget(content);
-    scroll->verticalScrollBar()->setValue(scrolled);
-    if (focusName.isEmpty())
-        return;
-    for (QWidget *w : content->findChildren<QWidget *>(focusName))
-        if (w->property("shareKey") == focusShare) {
-            w->setFocus(Qt::OtherFocusReason);
-            break;
-        }
-}
 
 } // namespace
 
@@ -89,13 +52,14 @@ RemotePage::RemotePage(QWidget *parent)
       _timer(new QTimer(this)),
       _pages(new QStackedWidget(this)),
       _content(new StateStack(QStringLiteral("inbox"), QStringLiteral("Personne ne partage encore de dossier avec toi."))),
-      _side(makeScroll(nullptr)),
+      _side(new LazyList),
       _searchField(new SearchField(QStringLiteral("Rechercher un partage, une personne…"))),
       _filterButton(outlinedButton(QStringLiteral("Filtres"))),
       _sortButton(iconButton(QStringLiteral("arrow-down-wide-narrow"), QStringLiteral("Trier"))),
       _viewButton(iconButton(QStringLiteral("layout-grid"), QStringLiteral("Afficher en grille"))),
       _countLine(new QLabel),
-      _list(makeScroll(nullptr))
+      _list(new LazyList),
+      _noneShown(new ToneLabel({}, &Fz::muted))
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(kStyle.margins);
@@ -117,6 +81,21 @@ RemotePage::RemotePage(QWidget *parent)
     bodyRow->setContentsMargins(0, 0, 0, 0);
     bodyRow->setSpacing(kStyle.gap);
     _side->setFixedWidth(kStyle.sideWidth);
+    _side->setObjectName(QStringLiteral("sidePanel"));
+    _side->setAccessibleName(QStringLiteral("Filtres des partages"));
+    _side->setMargins(QMargins(0, 0, 8, 0));
+    _side->setSpacing(2);
+    _side->setDelegate({
+        [this](int kind) {
+            return new SideEntryRow(SideEntry::Kind(kind), [this](const QString &key) { _chooseFilter(key); });
+        },
+        [this](QWidget *row, int index) {
+            const SideEntry &entry = _sideEntries.at(index);
+            static_cast<SideEntryRow *>(row)->setEntry(entry, entry.key == view().filter);
+        },
+        [this](int index) { return _sideEntries.at(index).label; },
+        [this](int index) { return int(_sideEntries.at(index).kind); },
+    });
     bodyRow->addWidget(_side);
     auto *main = new QVBoxLayout;
     main->setSpacing(10);
@@ -138,7 +117,27 @@ RemotePage::RemotePage(QWidget *parent)
     _countLine->setForegroundRole(QPalette::PlaceholderText);
     main->addWidget(_countLine);
     _list->setObjectName(QStringLiteral("list"));
+    _list->setAccessibleName(QStringLiteral("Partages"));
+    const ShareActions actions{
+        [this](const RemoteShare &share) { openShare(share); },
+        [this](const QString &key) {
+            prefs().toggleFavorite(key);
+            _render();
+        },
+    };
+    _list->setDelegate({
+        [actions](int kind) { return new ShareItem(ShareItem::Shape(kind), actions); },
+        [this](QWidget *row, int index) {
+            const RemoteShare &share = _shownList.at(index);
+            static_cast<ShareItem *>(row)->setShare(share, prefs().favorites.contains(share.key()));
+        },
+        [this](int index) { return shareAccessibleName(_shownList.at(index)); },
+        [](int) { return int(view().grid ? ShareItem::Shape::tile : ShareItem::Shape::row); },
+    });
     main->addWidget(_list, 1);
+    _noneShown->setObjectName(QStringLiteral("noneShown"));
+    _noneShown->hide();
+    main->addWidget(_noneShown, 1);
     bodyRow->addLayout(main, 1);
     _content->setBody(body);
 
@@ -167,23 +166,51 @@ Browser *RemotePage::browser() const { return _browser.data(); }
 QCoro::Task<> RemotePage::load()
 {
     QPointer self(this);
+    const quint64 sent = ++_sent;
+    std::variant<ShareSnapshot, QString> answer;
     try {
-        const QJsonArray list = co_await agent().remote();
+        const QByteArray body = co_await agent().remoteReply();
         if (!self)
             co_return;
-        _shares = RemoteShare::listFromJson(list);
-        _error.reset();
+        // A long list is read away from the window, which only takes the result.
+        answer = co_await QtConcurrent::run(&readSharesReply, body, prefs().favorites, prefs().recents);
     } catch (const std::exception &error) {
-        if (!self)
-            co_return;
-        _error = ::errorText(error);
+        answer = ::errorText(error);
     }
+    // Loads overlap (a refresh, the timer, showing the page again): an older answer, or an
+    // older failure, never replaces a newer one.
+    if (!self || sent < _stored)
+        co_return;
+    _stored = sent;
+    if (auto *snapshot = std::get_if<ShareSnapshot>(&answer)) {
+        showSnapshot(std::move(*snapshot));
+    } else {
+        _error = std::get<QString>(answer);
+        _render();
+    }
+}
+
+void RemotePage::showShares(const QJsonArray &list)
+{
+    showSnapshot(readShares(list, prefs().favorites, prefs().recents));
+}
+
+void RemotePage::showSnapshot(ShareSnapshot snapshot)
+{
+    _shares = std::move(snapshot.shares);
+    _texts = std::move(snapshot.texts);
+    _sideData = std::move(snapshot.side);
+    _sideFavorites = std::move(snapshot.favorites);
+    _sideRecents = std::move(snapshot.recents);
+    _sideEntries.clear();
+    _error.reset();
     _render();
 }
 
 QList<RemoteShare> RemotePage::shown() const
 {
-    return shownShares(all(), view(), _search, prefs().favorites, prefs().recents);
+    return _shares ? shownShares(*_shares, view(), _search, prefs().favorites, prefs().recents, &_texts)
+                   : QList<RemoteShare>{};
 }
 
 void RemotePage::activeChanged(bool active)
@@ -256,12 +283,7 @@ void RemotePage::_render()
 void RemotePage::_renderBody()
 {
     const RemoteViewState &v = view();
-    const SidePanelData side = sidePanel(*_shares, prefs().favorites, prefs().recents);
-    if (side != _shownSide || v.filter != _shownSideFilter) {
-        replaceContent(_side, buildSidePanel(side, v.filter, [this](const QString &key) { _chooseFilter(key); }), true);
-        _shownSide = side;
-        _shownSideFilter = v.filter;
-    }
+    _syncSide();
 
     const int active = v.activeFilters();
     _filterButton->setText(v.filterLabel());
@@ -272,76 +294,56 @@ void RemotePage::_renderBody()
     _viewButton->setToolTip(viewTip);
     _viewButton->setAccessibleName(viewTip);
 
-    const QList<RemoteShare> list = shown();
-    _countLine->setText(shareCountText(int(list.size())));
-    if (list != _shownList || prefs().favorites != _shownFavorites || v.grid != _shownGrid || v.filter != _shownListFilter) {
-        _renderList(list);
-    }
+    _shownList = shown();
+    _countLine->setText(shareCountText(int(_shownList.size())));
+    _renderList();
 }
 
-void RemotePage::_renderList(const QList<RemoteShare> &list)
+void RemotePage::_syncSide()
+{
+    // The counts do not depend on the search: they are counted again only when the shares,
+    // the favourites or the recents changed.
+    if (_sideFavorites != prefs().favorites || _sideRecents != prefs().recents) {
+        _sideFavorites = prefs().favorites;
+        _sideRecents = prefs().recents;
+        _sideData = sidePanel(*_shares, _sideFavorites, _sideRecents);
+        _sideEntries.clear();
+    }
+    if (_sideEntries.isEmpty()) {
+        _sideEntries = sideEntries(_sideData);
+        _sideKeys.clear();
+        _sideKeys.reserve(_sideEntries.size());
+        for (const SideEntry &entry : std::as_const(_sideEntries))
+            _sideKeys.append(entry.key);
+    }
+    _side->setKeys(_sideKeys);
+}
+
+void RemotePage::_renderList()
 {
     const RemoteViewState &v = view();
+    QStringList keys;
+    keys.reserve(_shownList.size());
+    for (const RemoteShare &share : std::as_const(_shownList))
+        keys.append(share.key());
     // A refresh or a star keeps the reader where they were; another filter or view starts at the top.
-    const bool keepScroll = v.filter == _shownListFilter && v.grid == _shownGrid;
-    _shownList = list;
-    _shownFavorites = prefs().favorites;
-    _shownGrid = v.grid;
-    _shownListFilter = v.filter;
-
-    auto *container = new QWidget;
-    auto *column = new QVBoxLayout(container);
-    column->setContentsMargins(0, 0, 0, 0);
-    if (list.isEmpty()) {
-        const QString text = v.filter == QLatin1String("fav")
-            ? QStringLiteral("Aucun favori : clique sur l'étoile d'un partage pour l'épingler ici.")
-            : QStringLiteral("Aucun partage ne correspond.");
-        auto *label = new ToneLabel(text, &Fz::muted, container);
-        label->setObjectName(QStringLiteral("noneShown"));
-        column->addWidget(label, 1);
-        replaceContent(_list, container, keepScroll);
-        return;
-    }
-
-    QWidget *holder = container;
-    QLayout *items;
-    if (v.grid) {
-        items = new TileLayout(kStyle.tileWidth, kStyle.tileHeight, kStyle.tileGap);
-        column->addLayout(items);
+    if (v.filter != _shownListFilter || v.grid != _shownGrid || !_listShaped) {
+        _listShaped = true;
+        _shownListFilter = v.filter;
+        _shownGrid = v.grid;
+        _list->setCardFrame(!v.grid);
+        _list->setSpacing(v.grid ? kStyle.tileGap : 0);
+        _list->setTiles(v.grid ? LazyList::Tiles{kStyle.tileWidth, kStyle.tileHeight} : LazyList::Tiles{});
+        _list->reset(keys);
     } else {
-        QFrame *card = makeCard(container);
-        auto *rows = new QVBoxLayout(card);
-        rows->setContentsMargins(1, 1, 1, 1);
-        rows->setSpacing(0);
-        column->addWidget(card);
-        holder = card;
-        items = rows;
+        _list->setKeys(keys);
     }
-    column->addStretch(1);
-
-    const QStringList &favorites = prefs().favorites;
-    for (int i = 0; i < list.size(); ++i) {
-        const RemoteShare &share = list.at(i);
-        const QString key = share.key();
-        ShareActions actions;
-        actions.open = [this, share] { openShare(share); };
-        actions.toggleFavorite = [this, key] {
-            prefs().toggleFavorite(key);
-            _render();
-        };
-        const bool fav = favorites.contains(key);
-        HoverRow *row = v.grid ? makeShareTile(share, fav, actions) : makeShareRow(share, fav, actions);
-        row->setObjectName(QStringLiteral("share"));
-        row->setProperty("shareKey", key);
-        if (auto *star = row->findChild<StarButton *>()) {
-            star->setObjectName(QStringLiteral("star"));
-            star->setProperty("shareKey", key);
-        }
-        if (!v.grid && i > 0)
-            items->addWidget(new Divider(Qt::Horizontal, holder));
-        items->addWidget(row);
-    }
-    replaceContent(_list, container, keepScroll);
+    if (_shownList.isEmpty())
+        _noneShown->setText(v.filter == QLatin1String("fav")
+                                ? QStringLiteral("Aucun favori : clique sur l'étoile d'un partage pour l'épingler ici.")
+                                : QStringLiteral("Aucun partage ne correspond."));
+    _noneShown->setVisible(_shownList.isEmpty());
+    _list->setVisible(!_shownList.isEmpty());
 }
 
 void RemotePage::_openFilterMenu()

@@ -10,12 +10,13 @@
 class Browser;
 class QLabel;
 class QPushButton;
-class QScrollArea;
+class LazyList;
 class QStackedWidget;
 class QTimer;
 class QToolButton;
 class SearchField;
 class StateStack;
+class ToneLabel;
 
 // "Partagé avec moi": the folders others share with the user, with their filters, and the
 // browser of the open share in place of the whole screen.
@@ -28,6 +29,9 @@ public:
     static constexpr int refreshMs = 30000;
 
     QCoro::Task<> load();
+    // Stores the shares as the agent answered them and brings the screen in line.
+    void showShares(const QJsonArray &list);
+    void showSnapshot(ShareSnapshot snapshot);
     void openShare(const RemoteShare &share);
 
     // The shares, or nothing before the first load.
@@ -46,7 +50,8 @@ protected:
 private:
     void _render();
     void _renderBody();
-    void _renderList(const QList<RemoteShare> &shown);
+    void _renderList();
+    void _syncSide();
     void _closeShare();
     void _showOwner(const QString &owner);
     void _chooseFilter(const QString &key);
@@ -62,20 +67,28 @@ private:
     QTimer *_timer;
     QStackedWidget *_pages;       // the list, or the browser
     StateStack *_content;
-    QScrollArea *_side;
+    LazyList *_side;
     SearchField *_searchField;
     QPushButton *_filterButton;
     QToolButton *_sortButton;
     QToolButton *_viewButton;
     QLabel *_countLine;
-    QScrollArea *_list;
+    LazyList *_list;
+    ToneLabel *_noneShown;
     QPointer<Browser> _browser;
 
-    // What the side panel and the list show now, so unchanged answers rebuild nothing.
-    std::optional<SidePanelData> _shownSide;
-    QString _shownSideFilter;
-    std::optional<QList<RemoteShare>> _shownList;
-    QStringList _shownFavorites;
+    quint64 _sent = 0;
+    quint64 _stored = 0;
+    // The side panel's counts and the favourites and recents they were counted with.
+    ShareTexts _texts;
+    SidePanelData _sideData;
+    QStringList _sideFavorites;
+    QStringList _sideRecents;
+    // What the side panel and the list show now.
+    QList<SideEntry> _sideEntries;
+    QStringList _sideKeys;
+    QList<RemoteShare> _shownList;
+    bool _listShaped = false;
     bool _shownGrid = false;
     QString _shownListFilter;
 };

@@ -38,34 +38,26 @@ QString detailLine(const RemoteShare &s, bool withGroups)
     return parts.join(QStringLiteral(" · "));
 }
 
-StarButton *makeStar(const RemoteShare &, bool favorite, const ShareActions &actions)
-{
-    auto *star = new StarButton(favorite);
-    QObject::connect(star, &QAbstractButton::clicked, star, [toggle = actions.toggleFavorite] {
-        if (toggle)
-            toggle();
-    });
-    return star;
-}
-
-HoverRow *makeTappable(QWidget *content, const RemoteShare &share, const ShareActions &actions)
-{
-    auto *row = new HoverRow(content);
-    row->setTapAction(actions.open);
-    row->setAccessibleName(shareAccessibleName(share));
-    return row;
-}
 } // namespace
 
-StarButton::StarButton(bool favorite, QWidget *parent) : FzButton(parent), _favorite(favorite)
+StarButton::StarButton(bool favorite, QWidget *parent) : FzButton(parent)
 {
-    const QString tip = favorite ? QStringLiteral("Retirer des favoris") : QStringLiteral("Ajouter aux favoris");
-    setToolTip(tip);
-    setAccessibleName(tip);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(sizeHint());
+    setFavorite(favorite);
     connect(&Theme::instance(), &Theme::changed, this, qOverload<>(&QWidget::update));
+}
+
+void StarButton::setFavorite(bool favorite)
+{
+    if (favorite == _favorite && !toolTip().isEmpty())
+        return;
+    _favorite = favorite;
+    const QString tip = favorite ? QStringLiteral("Retirer des favoris") : QStringLiteral("Ajouter aux favoris");
+    setToolTip(tip);
+    setAccessibleName(tip);
+    update();
 }
 
 void StarButton::paintEvent(QPaintEvent *)
@@ -91,89 +83,107 @@ QString shareAccessibleName(const RemoteShare &share)
     return QStringList{share.shareName, share.ownerName, rightsLabel(share.rights)}.join(QStringLiteral(", "));
 }
 
-QWidget *makeShareStatus(const RemoteShare &share)
+ShareStatus::ShareStatus(QWidget *parent)
+    : QWidget(parent), _dot(new Lu(QStringLiteral("dot"), kStyle.dot, this)),
+      _text(new ElidedText({}, textFont(TextStyle::LabelMedium), &Fz::muted, this))
 {
-    auto *box = new QWidget;
-    auto *row = new QHBoxLayout(box);
+    auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    auto *dot = new Lu(QStringLiteral("dot"), kStyle.dot, box);
-    dot->setColor(share.online ? &Fz::ok : &Fz::line);
-    const QString text = share.online ? QStringLiteral("En ligne") : ago(share.lastSeen);
-    auto *label = new ElidedText(text, textFont(TextStyle::LabelMedium), share.online ? &Fz::ok : &Fz::muted, box);
-    label->setTextFont(nunito(12, 800));
-    label->setObjectName(QStringLiteral("status"));
-    row->addWidget(dot);
-    row->addWidget(label, 1);
-    return box;
+    _text->setTextFont(nunito(12, 800));
+    _text->setObjectName(QStringLiteral("status"));
+    row->addWidget(_dot);
+    row->addWidget(_text, 1);
 }
 
-HoverRow *makeShareRow(const RemoteShare &share, bool favorite, const ShareActions &actions)
+void ShareStatus::setShare(const RemoteShare &share)
 {
-    auto *content = new QWidget;
-    auto *row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kStyle.gap);
-    row->addWidget(makeStar(share, favorite, actions));
-    auto *folder = new Lu(QStringLiteral("folder"), kStyle.folderIcon, content);
-    folder->setColor(&Fz::accent);
-    row->addWidget(folder);
-
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto *name = new ElidedText(share.shareName, nunito(14, 800), &Fz::ink, content);
-    name->setObjectName(QStringLiteral("name"));
-    auto *detail = new ElidedText(detailLine(share, true), textFont(TextStyle::BodySmall), &Fz::muted, content);
-    detail->setObjectName(QStringLiteral("detail"));
-    texts->addWidget(name);
-    texts->addWidget(detail);
-    row->addLayout(texts, 1);
-
-    auto *rights = new QWidget(content);
-    rights->setFixedWidth(kStyle.rightsColumn);
-    auto *rightsRow = new QHBoxLayout(rights);
-    rightsRow->setContentsMargins(0, 0, 0, 0);
-    rightsRow->addWidget(new Pill(rightsLabel(share.rights), &Fz::accent), 0, Qt::AlignLeft);
-    row->addWidget(rights);
-    QWidget *status = makeShareStatus(share);
-    status->setFixedWidth(kStyle.statusColumn);
-    row->addWidget(status);
-    auto *chevron = new Lu(QStringLiteral("chevron-right"), kStyle.chevron, content);
-    chevron->setColor(&Fz::muted);
-    row->addWidget(chevron);
-
-    HoverRow *hover = makeTappable(content, share, actions);
-    hover->setCardStyle(false);
-    return hover;
+    _dot->setColor(share.online ? &Fz::ok : &Fz::line);
+    _text->setText(share.online ? QStringLiteral("En ligne") : ago(share.lastSeen));
+    _text->setColor(share.online ? &Fz::ok : &Fz::muted);
 }
 
-HoverRow *makeShareTile(const RemoteShare &share, bool favorite, const ShareActions &actions)
+ShareItem::ShareItem(Shape shape, ShareActions actions, QWidget *parent)
+    : HoverRow(nullptr, parent), _actions(std::move(actions)), _star(new StarButton),
+      _name(new ElidedText({}, nunito(shape == Shape::tile ? kStyle.tileNamePx : 14, 800), &Fz::ink)),
+      _detail(new ElidedText({}, textFont(TextStyle::BodySmall), &Fz::muted)),
+      _rights(new Pill({}, &Fz::accent)), _status(new ShareStatus)
 {
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    auto *top = new QHBoxLayout;
-    top->setSpacing(8);
-    auto *folder = new Lu(QStringLiteral("folder"), kStyle.tileFolderIcon, content);
-    folder->setColor(&Fz::accent);
-    top->addWidget(folder);
-    auto *name = new ElidedText(share.shareName, nunito(kStyle.tileNamePx, 800), &Fz::ink, content);
-    name->setObjectName(QStringLiteral("name"));
-    top->addWidget(name, 1);
-    top->addWidget(makeStar(share, favorite, actions));
-    column->addLayout(top);
-    auto *detail = new ElidedText(detailLine(share, false), textFont(TextStyle::BodySmall), &Fz::muted, content);
-    detail->setObjectName(QStringLiteral("detail"));
-    column->addWidget(detail);
-    column->addStretch(1);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(new Pill(rightsLabel(share.rights), &Fz::accent));
-    bottom->addStretch(1);
-    bottom->addWidget(makeShareStatus(share));
-    column->addLayout(bottom);
+    setObjectName(QStringLiteral("share"));
+    _star->setObjectName(QStringLiteral("star"));
+    _name->setObjectName(QStringLiteral("name"));
+    _detail->setObjectName(QStringLiteral("detail"));
+    connect(_star, &QAbstractButton::clicked, this, [this] {
+        if (_actions.toggleFavorite)
+            _actions.toggleFavorite(_share.key());
+    });
+    setTapAction([this] {
+        if (_actions.open)
+            _actions.open(_share);
+    });
 
-    HoverRow *tile = makeTappable(content, share, actions);
-    tile->setCardStyle(true);
-    return tile;
+    auto *content = new QWidget;
+    if (shape == Shape::row) {
+        auto *row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(kStyle.gap);
+        row->addWidget(_star);
+        auto *folder = new Lu(QStringLiteral("folder"), kStyle.folderIcon, content);
+        folder->setColor(&Fz::accent);
+        row->addWidget(folder);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(_name);
+        texts->addWidget(_detail);
+        row->addLayout(texts, 1);
+        auto *rights = new QWidget(content);
+        rights->setFixedWidth(kStyle.rightsColumn);
+        auto *rightsRow = new QHBoxLayout(rights);
+        rightsRow->setContentsMargins(0, 0, 0, 0);
+        rightsRow->addWidget(_rights, 0, Qt::AlignLeft);
+        row->addWidget(rights);
+        _status->setFixedWidth(kStyle.statusColumn);
+        row->addWidget(_status);
+        auto *chevron = new Lu(QStringLiteral("chevron-right"), kStyle.chevron, content);
+        chevron->setColor(&Fz::muted);
+        row->addWidget(chevron);
+    } else {
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(4);
+        auto *top = new QHBoxLayout;
+        top->setSpacing(8);
+        auto *folder = new Lu(QStringLiteral("folder"), kStyle.tileFolderIcon, content);
+        folder->setColor(&Fz::accent);
+        top->addWidget(folder);
+        top->addWidget(_name, 1);
+        top->addWidget(_star);
+        column->addLayout(top);
+        column->addWidget(_detail);
+        column->addStretch(1);
+        auto *bottom = new QHBoxLayout;
+        bottom->addWidget(_rights);
+        bottom->addStretch(1);
+        bottom->addWidget(_status);
+        column->addLayout(bottom);
+    }
+    setChild(content);
+    setCardStyle(shape == Shape::tile);
+    _shape = shape;
+}
+
+void ShareItem::setShare(const RemoteShare &share, bool favorite)
+{
+    _star->setFavorite(favorite);
+    if (_filled && share == _share)
+        return;
+    _filled = true;
+    _share = share;
+    _name->setText(share.shareName);
+    _detail->setText(detailLine(share, _shape == Shape::row));
+    _rights->setText(rightsLabel(share.rights));
+    _status->setShare(share);
+    setAccessibleName(shareAccessibleName(share));
+    setProperty("shareKey", share.key());
+    _star->setProperty("shareKey", share.key());
 }

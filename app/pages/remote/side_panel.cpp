@@ -2,7 +2,6 @@
 
 #include "icons/lu.h"
 #include "theme/avatar.h"
-#include "theme/side_item.h"
 #include "theme/text_styles.h"
 
 #include <QLabel>
@@ -16,59 +15,65 @@ struct SidePanelStyle {
     int headingTop = 14;
 };
 constexpr SidePanelStyle kStyle;
-
-QWidget *icon(const QString &name)
-{
-    auto *lu = new Lu(name, kStyle.icon);
-    lu->setColor(&Fz::muted);
-    return lu;
-}
-
-QLabel *heading(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setFont(nunito(12, 900));
-    label->setForegroundRole(QPalette::PlaceholderText);
-    label->setContentsMargins(8, kStyle.headingTop, 0, 4);
-    label->setAccessibleName(text);
-    return label;
-}
 } // namespace
 
-QWidget *buildSidePanel(const SidePanelData &data, const QString &filter, const std::function<void(const QString &)> &choose)
+SideEntryRow::SideEntryRow(SideEntry::Kind kind, std::function<void(const QString &)> choose, QWidget *parent)
+    : QWidget(parent), _choose(std::move(choose))
 {
-    auto *panel = new QWidget;
-    panel->setObjectName(QStringLiteral("sidePanel"));
-    auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(0, 0, 8, 0);
-    column->setSpacing(2);
-    auto add = [&](QWidget *leading, const QString &label, const QString &key, int count, QWidget *trailing = nullptr) {
-        auto *item = new SideItem(leading, label, trailing, count, panel);
-        item->setObjectName(QStringLiteral("side:") + key);
-        item->setSelected(key == filter);
-        item->setAccessibleName(label + QStringLiteral(", ") + QString::number(count));
-        item->setTapAction([choose, key] { choose(key); });
-        column->addWidget(item);
-    };
-    add(icon(QStringLiteral("folder-down")), QStringLiteral("Tous"), QStringLiteral("all"), data.all);
-    add(icon(QStringLiteral("star")), QStringLiteral("Favoris"), QStringLiteral("fav"), data.favorites);
-    add(icon(QStringLiteral("history")), QStringLiteral("Récents"), QStringLiteral("recent"), data.recents);
-    if (data.direct > 0)
-        add(icon(QStringLiteral("user")), QStringLiteral("Pour moi seul"), QStringLiteral("direct"), data.direct);
-    if (!data.people.isEmpty()) {
-        column->addWidget(heading(QStringLiteral("Personnes")));
-        for (const SidePanelData::Person &p : data.people) {
-            auto *dot = new Lu(QStringLiteral("dot"), kStyle.dot);
-            dot->setColor(p.online ? &Fz::ok : &Fz::line);
-            dot->setObjectName(QStringLiteral("onlineDot"));
-            add(new Avatar(p.name, kStyle.avatar), p.name, QStringLiteral("person:") + p.id, p.count, dot);
-        }
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    if (kind == SideEntry::Kind::heading) {
+        _heading = new QLabel(this);
+        _heading->setTextFormat(Qt::PlainText);
+        _heading->setFont(nunito(12, 900));
+        _heading->setForegroundRole(QPalette::PlaceholderText);
+        _heading->setContentsMargins(8, kStyle.headingTop, 0, 4);
+        column->addWidget(_heading);
+        return;
     }
-    if (!data.groups.isEmpty()) {
-        column->addWidget(heading(QStringLiteral("Groupes")));
-        for (const SidePanelData::GroupEntry &g : data.groups)
-            add(icon(QStringLiteral("users-round")), g.name, QStringLiteral("group:") + g.id, g.count);
+    QWidget *leading = nullptr;
+    if (kind == SideEntry::Kind::person) {
+        leading = _avatar = new Avatar({}, kStyle.avatar);
+        _dot = new Lu(QStringLiteral("dot"), kStyle.dot);
+        _dot->setObjectName(QStringLiteral("onlineDot"));
+    } else {
+        leading = _icon = new Lu({}, kStyle.icon);
+        _icon->setColor(&Fz::muted);
     }
-    column->addStretch(1);
-    return panel;
+    _item = new SideItem(leading, {}, _dot, 0, this);
+    _item->setTapAction([this] {
+        if (_choose)
+            _choose(_key);
+    });
+    column->addWidget(_item);
+}
+
+void SideEntryRow::setEntry(const SideEntry &entry, bool selected)
+{
+    const bool same = entry.key == _key;
+    _key = entry.key;
+    if (_heading) {
+        _heading->setText(entry.label);
+        _heading->setAccessibleName(entry.label);
+        return;
+    }
+    _item->setObjectName(QStringLiteral("side:") + entry.key);
+    _item->setLabel(entry.label);
+    _item->setCount(entry.count);
+    if (same)
+        _item->setSelected(selected);
+    else
+        _item->setSelectedNow(selected);
+    _item->setAccessibleName(entry.label + QStringLiteral(", ") + QString::number(entry.count));
+    if (_icon)
+        _icon->setName(entry.icon);
+    if (_avatar)
+        _avatar->setName(entry.label);
+    if (_dot)
+        _dot->setColor(entry.online ? &Fz::ok : &Fz::line);
+}
+
+QSize SideEntryRow::sizeHint() const
+{
+    return layout()->sizeHint();
 }

@@ -4,13 +4,13 @@
 #include "pages/browser/address_bar.h"
 #include "pages/remote/remote_page.h"
 #include "pages/remote/share_rows.h"
+#include "theme/components/lazy_list.h"
 #include "theme/components/search_field.h"
 #include "system/app_prefs.h"
 #include "theme/elided_text.h"
 #include "theme/hover_row.h"
 #include "theme/side_item.h"
 
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,9 +35,17 @@ const QByteArray kShares = R"([
  {"device_id":"d1","share_id":"s3","share_name":"Archives","owner":"u-alice","owner_name":"Alice","device_name":"Portable",
   "online":false,"last_seen":null,"rights":"drop","groups":null,"direct":false}])";
 
+LazyList *shareList(const RemotePage &page) { return page.findChild<LazyList *>(QStringLiteral("list")); }
+
+// The share rows built now, in the order shown.
 QList<HoverRow *> rows(const RemotePage &page)
 {
-    return page.findChildren<HoverRow *>(QStringLiteral("share"));
+    QList<HoverRow *> out;
+    const LazyList *list = shareList(page);
+    if (list->isVisible())
+        for (const QString &key : list->builtKeys())
+            out.append(static_cast<HoverRow *>(list->rowFor(key)));
+    return out;
 }
 
 QStringList rowNames(const RemotePage &page)
@@ -49,9 +57,13 @@ QStringList rowNames(const RemotePage &page)
     return out;
 }
 
+// The side entry shown for a filter key (rows waiting for reuse keep their last name).
 SideItem *side(const RemotePage &page, const QString &key)
 {
-    return page.findChild<SideItem *>(QStringLiteral("side:") + key);
+    for (SideItem *item : page.findChildren<SideItem *>(QStringLiteral("side:") + key))
+        if (!item->parentWidget()->isHidden())
+            return item;
+    return nullptr;
 }
 
 QMenu *openMenu(RemotePage &page, const char *button, const char *menu)
@@ -138,7 +150,7 @@ void TestRemotePage::emptyListShowsInboxOnly()
     };
     QTRY_VERIFY(inboxShown());
     QVERIFY(!page->findChild<QLabel *>(QStringLiteral("count"))->isVisible());
-    QVERIFY(!page->findChild<QWidget *>(QStringLiteral("sidePanel")));
+    QVERIFY(!page->findChild<QWidget *>(QStringLiteral("sidePanel"))->isVisible());
     QVERIFY(!page->findChild<QWidget *>(QStringLiteral("search"))->isVisible());
 }
 
@@ -195,7 +207,7 @@ void TestRemotePage::starTogglesFavouriteAndCounts()
     auto page = makePage();
     QTRY_COMPARE(rows(*page).size(), 3);
     side(*page, "fav")->click();
-    QTRY_VERIFY(page->findChild<QLabel *>(QStringLiteral("noneShown")));
+    QTRY_VERIFY(page->findChild<QLabel *>(QStringLiteral("noneShown"))->isVisible());
     QCOMPARE(page->findChild<QLabel *>(QStringLiteral("noneShown"))->text(),
              QStringLiteral("Aucun favori : clique sur l'étoile d'un partage pour l'épingler ici."));
     side(*page, "all")->click();
@@ -262,7 +274,7 @@ void TestRemotePage::searchAndNoMatchTexts()
     QCOMPARE(page->findChild<QLabel *>(QStringLiteral("count"))->text(), QStringLiteral("1 partage"));
     QVERIFY(search->clearButton()->isVisible());
     search->setText(QStringLiteral("nulle part"));
-    QTRY_VERIFY(page->findChild<QLabel *>(QStringLiteral("noneShown")));
+    QTRY_VERIFY(page->findChild<QLabel *>(QStringLiteral("noneShown"))->isVisible());
     QCOMPARE(page->findChild<QLabel *>(QStringLiteral("noneShown"))->text(), QStringLiteral("Aucun partage ne correspond."));
     QCOMPARE(page->findChild<QLabel *>(QStringLiteral("count"))->text(), QStringLiteral("0 partage"));
     search->clearButton()->click();
@@ -331,52 +343,56 @@ void TestRemotePage::refreshOnlyWhileActiveAndNoShareOpen()
     QVERIFY(timer->isActive());
 }
 
-// Lists rebuilt under the user (a star, a person chosen far down the panel) keep the keyboard
-// on the same control and the column where it was scrolled.
+// Lists brought up to date under the user (a star, a person chosen far down the panel) keep the
+// keyboard on the same control and the column where it was scrolled; rows are built for the
+// shares in view only.
 void TestRemotePage::rebuildsKeepFocusAndScroll()
 {
     QJsonArray many;
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < 300; ++i)
         many.append(QJsonObject{{"device_id", "d"}, {"share_id", QStringLiteral("s%1").arg(i)},
-                                {"share_name", QStringLiteral("Partage %1").arg(i, 2, 10, QLatin1Char('0'))},
-                                {"owner", QStringLiteral("u%1").arg(i, 2, 10, QLatin1Char('0'))},
-                                {"owner_name", QStringLiteral("Personne %1").arg(i, 2, 10, QLatin1Char('0'))},
+                                {"share_name", QStringLiteral("Partage %1").arg(i, 3, 10, QLatin1Char('0'))},
+                                {"owner", QStringLiteral("u%1").arg(i, 3, 10, QLatin1Char('0'))},
+                                {"owner_name", QStringLiteral("Personne %1").arg(i, 3, 10, QLatin1Char('0'))},
                                 {"device_name", "PC"}, {"online", true}, {"rights", "read"}});
     auto page = makePage(QJsonDocument(many).toJson());
     page->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(page.get()));
-    QTRY_VERIFY(side(*page, "person:u29"));
-    const auto scrollOf = [](QWidget *content) {
-        return static_cast<QScrollArea *>(content->parentWidget()->parentWidget())->verticalScrollBar();
-    };
-    QTRY_COMPARE(rows(*page).size(), 30);
-    QScrollBar *listBar = page->findChild<QScrollArea *>(QStringLiteral("list"))->verticalScrollBar();
-    QTRY_VERIFY(listBar->maximum() > 0);
-    listBar->setValue(listBar->maximum());
-    const int listScrolled = listBar->value();
-    StarButton *star = rows(*page).last()->findChild<StarButton *>();
+    LazyList *list = shareList(*page);
+    QTRY_COMPARE(list->count(), 300);
+    QVERIFY(list->rowWidgetCount() < 40);
+
+    // The keyboard walks to the last share; starring it keeps the star focused and the view put.
+    QVERIFY(list->focusItem(0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    StarButton *star = static_cast<ShareItem *>(list->rowAt(299))->star();
     star->setFocus(Qt::TabFocusReason);
+    const int listScrolled = list->scrollValue();
+    QVERIFY(listScrolled > 0);
     QTest::keyClick(star, Qt::Key_Space);
-    QTRY_COMPARE(prefs().favorites, QStringList{"d/s29"});
+    QTRY_COMPARE(prefs().favorites, QStringList{"d/s299"});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(rows(*page).last()->findChild<StarButton *>()->isFavorite());
-    QCOMPARE(QApplication::focusWidget(), rows(*page).last()->findChild<StarButton *>());
-    QCOMPARE(listBar->value(), listScrolled);
+    QCOMPARE(static_cast<ShareItem *>(list->rowAt(299))->star(), star);
+    QVERIFY(star->isFavorite());
+    QCOMPARE(QApplication::focusWidget(), star);
+    QCOMPARE(list->scrollValue(), listScrolled);
 
-    QScrollBar *bar = scrollOf(page->findChild<QWidget *>(QStringLiteral("sidePanel")));
-    QTRY_VERIFY(bar->maximum() > 0);
-    bar->setValue(bar->maximum());
-    const int scrolled = bar->value();
-
-    side(*page, "person:u29")->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(side(*page, "person:u29"), Qt::Key_Space);
-    QTRY_COMPARE(RemotePage::view().filter, QStringLiteral("person:u29"));
+    // A person far down the side panel, chosen with the keyboard.
+    auto *panel = page->findChild<LazyList *>(QStringLiteral("sidePanel"));
+    const int far = panel->indexOf(QStringLiteral("person:u299"));
+    QVERIFY(far > 290);
+    QVERIFY(panel->focusItem(far));
+    const int scrolled = panel->scrollValue();
+    QVERIFY(scrolled > 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTRY_COMPARE(RemotePage::view().filter, QStringLiteral("person:u299"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SideItem *chosen = side(*page, "person:u29");
+    SideItem *chosen = side(*page, "person:u299");
     QVERIFY(chosen->isSelected());
     QCOMPARE(QApplication::focusWidget(), chosen);
-    QCOMPARE(bar->value(), scrolled);
-    QCOMPARE(listBar->value(), 0);   // another filter starts at the top
+    QCOMPARE(panel->scrollValue(), scrolled);
+    QCOMPARE(list->scrollValue(), 0);   // another filter starts at the top
+    QCOMPARE(rowNames(*page), QStringList{"Partage 299, Personne 299, Lecture"});
 }
 
 QTEST_MAIN(TestRemotePage)
