@@ -284,14 +284,14 @@ QCoro::Task<> Browser::load()
         _renderContent();
         co_return;
     }
-    const quint64 tag = _listTag;
+    const quint64 ticket = _listings.ticket();
     _loading = true;
     _address->setLoading(true);
     QPointer self(this);
     try {
         const QByteArray body = co_await agent().listReply(_share.deviceId, _share.shareId, folderPath());
         // An answer for a folder the user has left is not this folder's listing.
-        if (!self || tag != _listTag)
+        if (!self || !_listings.accept(ticket))
             co_return;
         FolderEntries fresh = readListing(body);
         _sorted = sortedOrder(fresh, view().sort, view().descending);
@@ -310,7 +310,7 @@ QCoro::Task<> Browser::load()
         _error.reset();
         _setSelection(kept);
     } catch (const std::exception &error) {
-        if (!self || tag != _listTag)
+        if (!self || !_listings.accept(ticket))
             co_return;
         _error = ::errorText(error);
     }
@@ -325,7 +325,7 @@ void Browser::go(const QStringList &segments, bool record)
         _back.append(_segments);
         _forward.clear();
     }
-    ++_listTag;
+    _listings.invalidate();
     _segments = segments;
     _listed = false;
     _error.reset();

@@ -2,6 +2,7 @@
 
 #include "models/browser_entries.h"
 #include "models/remote_shares.h"
+#include "pages/common/latest_answer.h"
 #include "window/app_window.h"
 
 #include <QPointer>
@@ -116,7 +117,7 @@ private:
     std::vector<int> _sorted;    // every entry in display order, before the search
     std::optional<QString> _error;
     bool _loading = false;
-    quint64 _listTag = 0;        // moves to another folder make older listings stale
+    LatestAnswer _listings;      // moves to another folder make older listings stale
     QString _search;
     QStringList _selection;      // in the order the names were selected
     QList<QStringList> _back;

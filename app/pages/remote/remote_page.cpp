@@ -166,7 +166,7 @@ Browser *RemotePage::browser() const { return _browser.data(); }
 QCoro::Task<> RemotePage::load()
 {
     QPointer self(this);
-    const quint64 sent = ++_sent;
+    const quint64 ticket = _answers.ticket();
     std::variant<ShareSnapshot, QString> answer;
     try {
         const QByteArray body = co_await agent().remoteReply();
@@ -179,9 +179,8 @@ QCoro::Task<> RemotePage::load()
     }
     // Loads overlap (a refresh, the timer, showing the page again): an older answer, or an
     // older failure, never replaces a newer one.
-    if (!self || sent < _stored)
+    if (!self || !_answers.accept(ticket))
         co_return;
-    _stored = sent;
     if (auto *snapshot = std::get_if<ShareSnapshot>(&answer)) {
         showSnapshot(std::move(*snapshot));
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/common/latest_answer.h"
 #include "pages/common/page.h"
 #include "models/remote_shares.h"
 
@@ -77,8 +78,7 @@ private:
     ToneLabel *_noneShown;
     QPointer<Browser> _browser;
 
-    quint64 _sent = 0;
-    quint64 _stored = 0;
+    LatestAnswer _answers;
     // The side panel's counts and the favourites and recents they were counted with.
     ShareTexts _texts;
     SidePanelData _sideData;

@@ -111,7 +111,7 @@ void TransfersPage::_sync()
 QCoro::Task<> TransfersPage::load()
 {
     QPointer self(this);
-    const quint64 sent = ++_sent;
+    const quint64 ticket = _answers.ticket();
     QByteArray body;
     try {
         body = co_await agent().transfersReply();
@@ -123,9 +123,8 @@ QCoro::Task<> TransfersPage::load()
     // A long queue is read away from the window, which only takes the result.
     std::optional<TransferQueue> queue = co_await QtConcurrent::run(&TransferQueue::fromBytes, body);
     // Polls overlap; an answer older than the one shown would move the queue backwards.
-    if (!self || !queue || sent < _stored)
+    if (!self || !queue || !_answers.accept(ticket))
         co_return;
-    _stored = sent;
     showQueue(std::move(*queue));
 }
 
@@ -149,11 +148,11 @@ void TransfersPage::showQueue(TransferQueue queue)
 
 void TransfersPage::_dropFoldersNotIn(const TransferQueue &queue)
 {
-    if (_folders.isEmpty() && _filesRequests.isEmpty())
+    if (_folders.isEmpty() && _filesAnswers.isEmpty())
         return;
     const QSet<QString> kept(queue.keys.begin(), queue.keys.end());
     _folders.removeIf([&kept](const auto &it) { return !kept.contains(QString::number(it.key())); });
-    _filesRequests.removeIf([&kept](const auto &it) { return !kept.contains(QString::number(it.key())); });
+    _filesAnswers.removeIf([&kept](const auto &it) { return !kept.contains(QString::number(it.key())); });
 }
 
 QCoro::Task<> TransfersPage::_clear()
@@ -215,7 +214,7 @@ void TransfersPage::_toggle(qint64 id)
 QCoro::Task<> TransfersPage::_loadFiles(qint64 id)
 {
     QPointer self(this);
-    const quint64 sent = ++_filesRequests[id].first;
+    const quint64 ticket = _filesAnswers[id].ticket();
     const QString path = QStringLiteral("/api/transfers/%1/files").arg(id);
     QJsonValue answer;
     try {
@@ -225,11 +224,8 @@ QCoro::Task<> TransfersPage::_loadFiles(qint64 id)
     }
     if (!self || !answer.isArray())
         co_return;
-    auto &[last, stored] = _filesRequests[id];
-    Q_UNUSED(last);
-    if (sent < stored || !_folders.contains(id))
+    if (!_folders.contains(id) || !_filesAnswers[id].accept(ticket))
         co_return;
-    stored = sent;
     const QJsonArray list = answer.toArray();
     QList<QJsonObject> files;
     files.reserve(list.size());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/transfer_queue.h"
+#include "pages/common/latest_answer.h"
 #include "pages/common/page.h"
 #include "pages/transfers/transfer_card.h"
 
@@ -61,14 +62,13 @@ private:
     Options _options;
     TransferQueue _queue;
     int _tick = 0;
-    quint64 _sent = 0;
-    quint64 _stored = 0;
+    LatestAnswer _answers;
     QTimer *_timer = nullptr;
     QTimer *_motion;
 
     // Open folders and their files, kept while their cards come and go.
     QHash<qint64, FolderView> _folders;
-    QHash<qint64, std::pair<quint64, quint64>> _filesRequests;   // sent, stored
+    QHash<qint64, LatestAnswer> _filesAnswers;
 
     QPushButton *_clearButton;
     QWidget *_empty;

@@ -137,6 +137,7 @@ private Q_SLOTS:
     void openingAShareRecordsItAndBrowses();
     void refreshOnlyWhileActiveAndNoShareOpen();
     void rebuildsKeepFocusAndScroll();
+    void lateFailureOfAnOlderLoadIsDropped();
 };
 
 void TestRemotePage::emptyListShowsInboxOnly()
@@ -393,6 +394,43 @@ void TestRemotePage::rebuildsKeepFocusAndScroll()
     QCOMPARE(panel->scrollValue(), scrolled);
     QCOMPARE(list->scrollValue(), 0);   // another filter starts at the top
     QCOMPARE(rowNames(*page), QStringList{"Partage 299, Personne 299, Lecture"});
+}
+
+// Loads overlap; a failure that comes back after a newer load was shown must not replace it.
+void TestRemotePage::lateFailureOfAnOlderLoadIsDropped()
+{
+    auto page = makePage();
+    QTRY_COMPARE(rows(*page).size(), 3);
+    int remoteCalls = 0;
+    _fake->setHandler([&](const FakeAgent::Request &request) {
+        FakeAgent::Reply reply;
+        if (request.path() == QLatin1String("/api/remote")) {
+            if (remoteCalls++ == 0) {   // the older load: slow, and failing
+                reply.status = 500;
+                reply.body = R"({"error":"Agent occupé"})";
+                reply.delayMs = 400;
+            } else {
+                reply.body = QJsonDocument(QJsonArray{QJsonDocument::fromJson(kShares).array().first()}).toJson();
+            }
+        } else {   // the sentinel: answered well after the slow failure
+            reply.body = "{}";
+            reply.delayMs = 800;
+        }
+        return reply;
+    });
+    page->load();
+    QTRY_COMPARE(remoteCalls, 1);
+    page->load();
+    QTRY_COMPARE(rows(*page).size(), 1);
+    bool sentinel = false;
+    [](bool &done) -> QCoro::Task<> {
+        co_await agent().get(QStringLiteral("/sentinel"));
+        done = true;
+    }(sentinel);
+    QTRY_VERIFY_WITH_TIMEOUT(sentinel, 5000);
+    QCOMPARE(remoteCalls, 2);
+    QVERIFY(!page->errorText());
+    QCOMPARE(rowNames(*page), QStringList{"Photos, Alice, Lecture"});
 }
 
 QTEST_MAIN(TestRemotePage)
