@@ -4,6 +4,7 @@
 #include "theme/components/card.h"
 #include "theme/gs_mark.h"
 #include "theme/text_styles.h"
+#include "theme/components/plain_label.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -28,10 +29,10 @@ AgentDown::AgentDown(QWidget *parent)
     card->setMaximumWidth(kStyle.maxWidth);
     card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
-    auto *title = new QLabel(QStringLiteral("L'agent Fenu ne tourne pas"), card);
+    auto *title = new PlainLabel(QStringLiteral("L'agent Fenu ne tourne pas"), card);
     title->setFont(textFont(TextStyle::HeadlineSmall));
     title->setWordWrap(true);
-    auto *text = new QLabel(QStringLiteral("C'est lui qui partage et reçoit les fichiers, même quand cette fenêtre est "
+    auto *text = new PlainLabel(QStringLiteral("C'est lui qui partage et reçoit les fichiers, même quand cette fenêtre est "
                                            "fermée. Il doit être installé à côté de l'appli (fenu.exe) ou lancé avec "
                                            "« fenu serve »."),
                             card);

@@ -8,6 +8,7 @@
 #include "theme/fz.h"
 #include "theme/text_styles.h"
 #include "theme/theme.h"
+#include "theme/components/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,10 +29,9 @@ constexpr BannerStyle kStyle;
 
 QLabel *boldLine(QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new PlainLabel(parent);
     label->setWordWrap(true);
     label->setFont(nunito(14, 700));
-    label->setTextFormat(Qt::PlainText);
     return label;
 }
 
@@ -107,7 +107,7 @@ SecurityBanner::SecurityBanner(QWidget *parent)
         _lines.append(boldLine(this));
         texts()->addWidget(_lines.last());
     }
-    auto *hint = new QLabel(QStringLiteral("Si ce n'est pas toi : révoque l'appareil inconnu dans Réglages › Mes appareils, "
+    auto *hint = new PlainLabel(QStringLiteral("Si ce n'est pas toi : révoque l'appareil inconnu dans Réglages › Mes appareils, "
                                            "ou préviens l'administrateur."),
                             this);
     hint->setWordWrap(true);

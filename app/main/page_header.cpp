@@ -2,6 +2,7 @@
 
 #include "theme/gs_mark.h"
 #include "theme/text_styles.h"
+#include "theme/components/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,7 +25,7 @@ PageHeader::PageHeader(const QString &code, const QString &label, const QString 
     auto *left = new QVBoxLayout;
     left->setSpacing(kStyle.markGap);
     left->addWidget(new GsMark(code, label, this));
-    auto *heading = new QLabel(title, this);
+    auto *heading = new PlainLabel(title, this);
     heading->setFont(textFont(TextStyle::HeadlineMedium));
     heading->setAccessibleName(title);
     left->addWidget(heading);

@@ -3,6 +3,7 @@
 #include "theme/fz.h"
 #include "theme/text_styles.h"
 #include "theme/theme.h"
+#include "theme/components/plain_label.h"
 
 #include <QAccessible>
 #include <QEvent>
@@ -26,7 +27,7 @@ constexpr ToastStyle kStyle;
 class ToastBar final : public QFrame
 {
 public:
-    explicit ToastBar(QWidget *window) : QFrame(window), _label(new QLabel(this)), _timer(new QTimer(this))
+    explicit ToastBar(QWidget *window) : QFrame(window), _label(new PlainLabel(this)), _timer(new QTimer(this))
     {
         setObjectName(QStringLiteral("fenuToast"));
         setProperty("fzToast", true);

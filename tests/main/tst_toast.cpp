@@ -9,6 +9,7 @@ class TestToast : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void replacesThePreviousMessage();
+    void errorTextsShowAsTyped();
 };
 
 void TestToast::replacesThePreviousMessage()
@@ -32,6 +33,21 @@ void TestToast::replacesThePreviousMessage()
     // A narrow window keeps the bar inside it.
     window.resize(400, 300);
     QTRY_VERIFY(bars.first()->width() < 400);
+}
+
+// Error texts come from the agent and the coordinator: markup in them is shown, never read.
+void TestToast::errorTextsShowAsTyped()
+{
+    QWidget window;
+    window.resize(1000, 700);
+    window.show();
+    const QString text = QStringLiteral("<img src=\"file:///dev/zero\">Refusé");
+    toast(&window, text);
+    auto *bar = window.findChild<QFrame *>(QStringLiteral("fenuToast"));
+    QVERIFY(bar);
+    auto *label = bar->findChild<QLabel *>();
+    QCOMPARE(label->text(), text);
+    QCOMPARE(label->textFormat(), Qt::PlainText);
 }
 
 QTEST_MAIN(TestToast)

@@ -16,6 +16,7 @@
 #include "theme/spinner.h"
 #include "theme/text_styles.h"
 #include "theme/theme.h"
+#include "theme/components/plain_label.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -126,7 +127,7 @@ QWidget *Browser::_buildHeader()
     auto *left = new QVBoxLayout;
     left->setSpacing(6);
     left->addWidget(new GsMark(QStringLiteral("GS-03"), _share.ownerName + QStringLiteral(" · ") + _share.deviceName));
-    auto *title = new QLabel(_share.shareName);
+    auto *title = new PlainLabel(_share.shareName);
     title->setObjectName(QStringLiteral("shareName"));
     title->setFont(textFont(TextStyle::HeadlineMedium));
     title->setAccessibleName(_share.shareName);

@@ -15,6 +15,7 @@
 #include "theme/buttons.h"
 #include "theme/text_styles.h"
 #include "theme/theme.h"
+#include "theme/components/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,7 +68,7 @@ QWidget *Browser::_buildSelectionBar()
     auto *icon = new Lu(QStringLiteral("circle-check"), 20, bar);
     icon->setColor(&Fz::accent);
     row->addWidget(icon);
-    _selectionSummary = new QLabel(bar);
+    _selectionSummary = new PlainLabel(bar);
     _selectionSummary->setObjectName(QStringLiteral("selectionSummary"));
     _selectionSummary->setFont(nunito(14, 800));
     row->addWidget(_selectionSummary, 1);

@@ -3,6 +3,7 @@
 #include "theme/buttons.h"
 #include "theme/fz.h"
 #include "theme/text_styles.h"
+#include "theme/components/plain_label.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -32,7 +33,7 @@ QDialog *makeDialog(QWidget *context, const QString &title, const QString &objec
     auto *column = new QVBoxLayout(dialog);
     column->setContentsMargins(kStyle.padding, kStyle.padding, kStyle.padding, kStyle.padding);
     column->setSpacing(kStyle.gap);
-    auto *heading = new QLabel(title, dialog);
+    auto *heading = new PlainLabel(title, dialog);
     heading->setObjectName(QStringLiteral("title"));
     heading->setFont(textFont(TextStyle::TitleLarge));
     heading->setWordWrap(true);
@@ -59,6 +60,8 @@ QCoro::Task<bool> confirm(QWidget *context, QString title, QString text, QString
                                 .arg(int(kStyle.lineHeight * 100))
                                 .arg(text.toHtmlEscaped()),
                             dialog);
+    // Rich text only for the line height: the words, which may be others' (a file name), are escaped.
+    body->setTextFormat(Qt::RichText);
     body->setObjectName(QStringLiteral("text"));
     body->setAccessibleName(text);
     body->setWordWrap(true);
@@ -80,7 +83,7 @@ QCoro::Task<bool> confirm(QWidget *context, QString title, QString text, QString
 QCoro::Task<std::optional<QString>> ask(QWidget *context, QString title, QString fieldLabel, QString initial)
 {
     QPointer<QDialog> dialog = makeDialog(context, title, QStringLiteral("askDialog"));
-    auto *label = new QLabel(fieldLabel, dialog);
+    auto *label = new PlainLabel(fieldLabel, dialog);
     label->setFont(textFont(TextStyle::LabelLarge));
     auto *field = new QLineEdit(initial, dialog);
     field->setObjectName(QStringLiteral("field"));

@@ -15,6 +15,7 @@
 #include "theme/components/tone_label.h"
 #include "theme/text_styles.h"
 #include "theme/theme.h"
+#include "theme/components/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,7 +58,7 @@ RemotePage::RemotePage(QWidget *parent)
       _filterButton(outlinedButton(QStringLiteral("Filtres"))),
       _sortButton(iconButton(QStringLiteral("arrow-down-wide-narrow"), QStringLiteral("Trier"))),
       _viewButton(iconButton(QStringLiteral("layout-grid"), QStringLiteral("Afficher en grille"))),
-      _countLine(new QLabel),
+      _countLine(new PlainLabel),
       _list(new LazyList),
       _noneShown(new ToneLabel({}, &Fz::muted))
 {

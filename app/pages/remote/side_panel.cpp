@@ -3,6 +3,7 @@
 #include "icons/lu.h"
 #include "theme/avatar.h"
 #include "theme/text_styles.h"
+#include "theme/components/plain_label.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -23,8 +24,7 @@ SideEntryRow::SideEntryRow(SideEntry::Kind kind, std::function<void(const QStrin
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     if (kind == SideEntry::Kind::heading) {
-        _heading = new QLabel(this);
-        _heading->setTextFormat(Qt::PlainText);
+        _heading = new PlainLabel(this);
         _heading->setFont(nunito(12, 900));
         _heading->setForegroundRole(QPalette::PlaceholderText);
         _heading->setContentsMargins(8, kStyle.headingTop, 0, 4);

@@ -10,6 +10,7 @@
 #include "theme/components/lazy_list.h"
 #include "theme/buttons.h"
 #include "theme/text_styles.h"
+#include "theme/components/plain_label.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -53,7 +54,7 @@ TransfersPage::TransfersPage(Options options, QWidget *parent)
     auto *icon = new Lu(QStringLiteral("arrow-down-up"), kPage.emptyIcon, _empty);
     icon->setColor(&Fz::muted);
     emptyColumn->addWidget(icon, 0, Qt::AlignHCenter);
-    auto *text = new QLabel(QStringLiteral("Aucun transfert."), _empty);
+    auto *text = new PlainLabel(QStringLiteral("Aucun transfert."), _empty);
     text->setObjectName(QStringLiteral("emptyText"));
     text->setForegroundRole(QPalette::PlaceholderText);
     text->setFont(textFont(TextStyle::BodyLarge));

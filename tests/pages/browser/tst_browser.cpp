@@ -91,6 +91,7 @@ private Q_SLOTS:
     void contentTexts();
     void dropShareNeverLists();
     void thumbnailsOnlyForVisiblePictures();
+    void shareNameWithMarkupShowsAsTyped();
 };
 
 void TestBrowser::rootBackReturnsToTheList()
@@ -366,6 +367,22 @@ void TestBrowser::thumbnailsOnlyForVisiblePictures()
     const int visible = int(b.listView()->viewport()->height() / browserRowStyle.rowHeight) + 2;
     QVERIFY2(_f->requests("/thumb").size() <= 1 + visible, qPrintable(QString::number(_f->requests("/thumb").size())));
     QVERIFY(_f->requests("/thumb").last().target.startsWith("/api/remote/d1/s1/thumb?path=many%2Fimg"));
+}
+
+// The share's name was chosen by its owner: markup in it is shown as typed in the header.
+void TestBrowser::shareNameWithMarkupShowsAsTyped()
+{
+    _f = std::make_unique<BrowserFixture>();   // the agent the browser lists from
+    RemoteShare share = BrowserFixture::share(QStringLiteral("read"));
+    share.shareName = QStringLiteral("<img src=\"file://hote/x.png\">Photos");
+    Browser browser(share, [] {}, [](const QString &) {});
+    browser.show();
+    QLabel *title = nullptr;
+    for (QLabel *label : browser.findChildren<QLabel *>())
+        if (label->text() == share.shareName)
+            title = label;
+    QVERIFY(title);
+    QCOMPARE(title->textFormat(), Qt::PlainText);
 }
 
 QTEST_MAIN(TestBrowser)

@@ -3,6 +3,7 @@
 #include "pages/common/dialogs.h"
 
 #include <QLabel>
+#include <QTextDocument>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -14,6 +15,7 @@ private Q_SLOTS:
     void confirmAnswers();
     void askAnswers_data();
     void askAnswers();
+    void othersWordsShowAsTyped();
 };
 
 void TestDialogs::confirmAnswers_data()
@@ -83,6 +85,33 @@ void TestDialogs::askAnswers()
     const auto out = awaitTask(ask(&context, QStringLiteral("Renommer"), QStringLiteral("Nouveau nom"), QStringLiteral("ancien")));
     QVERIFY(out.finished);
     QCOMPARE(*out.value, answer);
+}
+
+// A title and a text that carry someone else's words (a file named with markup) show the markup
+// as text; the body's line height is the only markup of the client's own.
+void TestDialogs::othersWordsShowAsTyped()
+{
+    const QString name = QStringLiteral("<img src=\"file://hote/x.png\"><b>rapport</b>");
+    QWidget context;
+    context.show();
+    QString title, text;
+    QTimer::singleShot(0, [&] {
+        QDialog *d = openDialog(QStringLiteral("confirmDialog"));
+        QVERIFY(d);
+        auto *heading = d->findChild<QLabel *>(QStringLiteral("title"));
+        QCOMPARE(heading->textFormat(), Qt::PlainText);
+        title = heading->text();
+        QTextDocument shown;
+        shown.setHtml(d->findChild<QLabel *>(QStringLiteral("text"))->text());
+        text = shown.toPlainText();
+        dialogButton(d, QStringLiteral("Annuler"))->click();
+    });
+    const auto out = awaitTask(confirm(&context, QStringLiteral("Supprimer « ") + name + QStringLiteral(" » ?"),
+                                       QStringLiteral("Le fichier ") + name + QStringLiteral(" sera supprimé."),
+                                       QStringLiteral("Supprimer")));
+    QVERIFY(out.finished);
+    QCOMPARE(title, QStringLiteral("Supprimer « ") + name + QStringLiteral(" » ?"));
+    QCOMPARE(text, QStringLiteral("Le fichier ") + name + QStringLiteral(" sera supprimé."));
 }
 
 QTEST_MAIN(TestDialogs)
