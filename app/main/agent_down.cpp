@@ -2,13 +2,10 @@
 
 #include "theme/buttons.h"
 #include "theme/components/card.h"
-#include "theme/gs_mark.h"
-#include "theme/text_styles.h"
-#include "theme/components/plain_label.h"
+#include "theme/components/card_head.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -29,25 +26,15 @@ AgentDown::AgentDown(QWidget *parent)
     card->setMaximumWidth(kStyle.maxWidth);
     card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
-    auto *title = new PlainLabel(QStringLiteral("L'agent Fenu ne tourne pas"), card);
-    title->setFont(textFont(TextStyle::HeadlineSmall));
-    title->setWordWrap(true);
-    auto *text = new PlainLabel(QStringLiteral("C'est lui qui partage et reçoit les fichiers, même quand cette fenêtre est "
-                                           "fermée. Il doit être installé à côté de l'appli (fenu.exe) ou lancé avec "
-                                           "« fenu serve »."),
-                            card);
-    text->setFont(textFont(TextStyle::BodyMedium));
-    text->setForegroundRole(QPalette::PlaceholderText);
-    text->setWordWrap(true);
     _button = filledButton(QStringLiteral("Démarrer l'agent"), QStringLiteral("play"), card);
     connect(_button, &QPushButton::clicked, this, &AgentDown::startRequested);
 
     auto *content = new QVBoxLayout(card);
     content->setContentsMargins(kStyle.padding, kStyle.padding, kStyle.padding, kStyle.padding);
     content->setSpacing(kStyle.spacing);
-    content->addWidget(new GsMark(QStringLiteral("GS-00"), QStringLiteral("Agent"), card));
-    content->addWidget(title);
-    content->addWidget(text);
+    addCardHead(content, QStringLiteral("GS-00"), QStringLiteral("Agent"), QStringLiteral("L'agent Fenu ne tourne pas"),
+                QStringLiteral("C'est lui qui partage et reçoit les fichiers, même quand cette fenêtre est fermée. Il "
+                               "doit être installé à côté de l'appli (fenu.exe) ou lancé avec « fenu serve »."));
     content->addSpacing(6);
     content->addWidget(_button, 0, Qt::AlignLeft);
 

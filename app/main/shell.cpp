@@ -10,7 +10,7 @@
 #include "main/sidebar.h"
 #include "main/roles.h"
 #include "main/screens.h"
-#include "pages/common/page.h"
+#include "pages/setup/setup_page.h"
 #include "system/app_prefs.h"
 #include "theme/components/divider.h"
 #include "window/app_window.h"
@@ -79,10 +79,6 @@ Shell::Shell(Options options, QWidget *parent)
     _agentDown = new AgentDown(this);
     connect(_agentDown, &AgentDown::startRequested, this, [this] { startAgent(); });
     _views->addWidget(_agentDown);
-
-    _joining = new Page(this);
-    _joining->setObjectName(QStringLiteral("joining"));
-    _views->addWidget(_joining);
 
     _render();
 
@@ -235,6 +231,12 @@ void Shell::_render()
         view = _agentDown;
         break;
     case AgentState::notEnrolled:
+        if (!_joining) {
+            _joining = new SetupPage(_lastStatus, [this] { return refresh(); }, this);
+            _joining->setObjectName(QStringLiteral("joining"));
+            _views->addWidget(_joining);
+        }
+        _joining->setStatus(_lastStatus);
         view = _joining;
         break;
     case AgentState::ready:
@@ -246,13 +248,19 @@ void Shell::_render()
         view = _pages;
         break;
     }
-    // Pages live only while the agent is ready; the next return builds them anew.
+    _views->setCurrentWidget(view);
+    // Pages live only while the agent is ready, the joining screen only while the device
+    // belongs to no network: the next return builds them anew, with empty fields.
     if (_state != AgentState::ready && _pages) {
         _views->removeWidget(_pages);
         _pages->deleteLater();
         _pages = nullptr;
     }
-    _views->setCurrentWidget(view);
+    if (_state != AgentState::notEnrolled && _joining) {
+        _views->removeWidget(_joining);
+        _joining->deleteLater();
+        _joining = nullptr;
+    }
 
     _sidebar->setState({_page, _state == AgentState::ready, _lastStatus, staff(), canAgents(), _pending});
     const QJsonValue update = _lastStatus.value(QStringLiteral("update"));

@@ -17,6 +17,7 @@ class AppWindow;
 class QStackedLayout;
 class QTimer;
 class SecurityBanner;
+class SetupPage;
 class Sidebar;
 class UpdateBanner;
 
@@ -96,6 +97,6 @@ private:
     QStackedLayout *_views;
     QWidget *_waiting;
     AgentDown *_agentDown;
-    QWidget *_joining;
+    QPointer<SetupPage> _joining;
     QPointer<PageSlots> _pages;
 };

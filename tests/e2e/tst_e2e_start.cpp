@@ -1,11 +1,16 @@
 // The client with no agent running finds the development agent beside the program,
-// starts it, and reaches the joining screen (fresh home) or the pages (enrolled home).
+// starts it, and reaches the joining screen (fresh home) or the pages (enrolled home); from the
+// joining screen, the demo invitation code leads to the pages.
 #include "api/agent.h"
 #include "await_task.h"
 #include "main/shell.h"
 #include "main/sidebar.h"
+#include "pages/setup/setup_page.h"
+#include "theme/components/tone_label.h"
 
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -20,6 +25,7 @@ private Q_SLOTS:
     void cleanup();
     void reachesTheView_data();
     void reachesTheView();
+    void joinsWithTheDemoCode();
 
 private:
     std::unique_ptr<QTemporaryDir> _home;
@@ -76,6 +82,34 @@ void TestE2eStart::reachesTheView()
         QVERIFY(shell.sidebar()->networkShown());
         QVERIFY(!shell.sidebar()->networkText().isEmpty());
     }
+}
+
+void TestE2eStart::joinsWithTheDemoCode()
+{
+    qputenv("FENU_HOME", _home->path().toUtf8());
+    qputenv("FENU_PORT", "0");
+    agent().setHome(_home->path());
+    agent().setProgramDir(QStringLiteral(FENU_BIN_DIR));
+
+    Shell shell;
+    QTRY_COMPARE_WITH_TIMEOUT(shell.currentView()->objectName(), QStringLiteral("joining"), 30000);
+    auto *setup = qobject_cast<SetupPage *>(shell.currentView());
+    QVERIFY(setup);
+    QTRY_VERIFY(!setup->deviceLabel()->text().startsWith(QStringLiteral("Appareil  ")));
+
+    // A wrong code is refused with the agent's words, then the demo code joins.
+    QTest::keyClicks(setup->coordinatorField(), QStringLiteral("https://coordinateur.exemple.fr"));
+    QTest::keyClicks(setup->codeField(), QStringLiteral("ZZZZ-ZZZZ-ZZZZ"));
+    setup->displayNameField()->setText(QStringLiteral("Léa"));
+    setup->joinButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(setup->error().has_value(), 10000);
+    QCOMPARE(*setup->error(), QStringLiteral("Ce code n'est pas valide."));
+    QCOMPARE(shell.currentView(), setup);
+
+    setup->codeField()->setText(QStringLiteral(" DEMO-FENU-JOIN "));
+    QTest::keyClick(setup->codeField(), Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(shell.currentView()->objectName(), QStringLiteral("pages"), 15000);
+    QTRY_VERIFY(shell.sidebar()->networkShown());
 }
 
 QTEST_MAIN(TestE2eStart)

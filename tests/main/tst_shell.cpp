@@ -5,9 +5,12 @@
 #include "main/banners.h"
 #include "main/shell.h"
 #include "pages/common/page.h"
+#include "pages/setup/setup_page.h"
+#include "theme/components/tone_label.h"
 #include "recording_runner.h"
 #include "system/app_prefs.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -50,6 +53,7 @@ private Q_SLOTS:
     void waitingThenStartingThenStartButton();
     void pollsDoNotWaitForEachOther();
     void pagesAreDiscardedWhenLeavingReady();
+    void joiningGivesThePagesAndForgetsTheForm();
     void roleGates_data();
     void roleGates();
     void socialLoadsEveryFifthPollOnceKnown();
@@ -85,6 +89,7 @@ void TestShell::statusDecidesTheView()
     auto shell = makeShell(fake);
     QTRY_COMPARE(TestShell::view(*shell), view);
     QCOMPARE(shell->state() == AgentState::ready, view == QLatin1String("pages"));
+    QCOMPARE(qobject_cast<SetupPage *>(shell->currentView()) != nullptr, view == QLatin1String("joining"));
 }
 
 void TestShell::waitingThenStartingThenStartButton()
@@ -156,6 +161,39 @@ void TestShell::pagesAreDiscardedWhenLeavingReady()
     QCOMPARE(view(*shell), QStringLiteral("pages"));
     QVERIFY(shell->pageSlots());
     QCOMPARE(shell->page(), int(PageSlots::transfers));
+}
+
+void TestShell::joiningGivesThePagesAndForgetsTheForm()
+{
+    FakeAgent fake;
+    bool enrolled = false;
+    fake.setHandler([&enrolled](const FakeAgent::Request &request) {
+        const QString path = request.path();
+        if (path == QLatin1String("/api/status"))
+            return FakeAgent::json(enrolled ? R"({"enrolled":true})" : R"({"enrolled":false,"device_id":"abc"})");
+        if (path == QLatin1String("/api/join"))
+            enrolled = true;
+        return FakeAgent::json("{}");
+    });
+    auto shell = makeShell(fake);
+    QTRY_COMPARE(view(*shell), QStringLiteral("joining"));
+    QPointer<SetupPage> setup = qobject_cast<SetupPage *>(shell->currentView());
+    QVERIFY(setup);
+    QCOMPARE(setup->deviceLabel()->text(), QStringLiteral("Appareil abc         …"));
+
+    // The join runs the shell's refresh, which finds the device enrolled.
+    setup->codeField()->setText(QStringLiteral("DEMO-FENU-JOIN"));
+    setup->joinButton()->click();
+    QTRY_COMPARE(view(*shell), QStringLiteral("pages"));
+    QTRY_VERIFY(setup.isNull());
+
+    // Back to no network: a new screen with empty fields.
+    enrolled = false;
+    awaitTask(shell->refresh());
+    QCOMPARE(view(*shell), QStringLiteral("joining"));
+    auto *again = qobject_cast<SetupPage *>(shell->currentView());
+    QVERIFY(again);
+    QVERIFY(again->codeField()->text().isEmpty());
 }
 
 void TestShell::roleGates_data()

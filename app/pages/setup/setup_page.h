@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class QLineEdit;
+class QPushButton;
+class ToneLabel;
+
+// The joining screen, shown in place of the pages while the agent answers but this device
+// belongs to no network: asks the agent to enrol it with a coordinator and an invitation code.
+class SetupPage : public QWidget
+{
+    Q_OBJECT
+public:
+    // Runs after a successful request and is awaited: the shell's refresh, which replaces
+    // this screen by the pages once the status says the device is enrolled.
+    using ChangeCallback = std::function<QCoro::Task<>()>;
+
+    SetupPage(const QJsonObject &status, ChangeCallback onChanged, QWidget *parent = nullptr);
+
+    // A newer status from the shell's polls (the device line follows it).
+    void setStatus(const QJsonObject &status);
+    QCoro::Task<> join();
+
+    bool busy() const { return _busy; }
+    const std::optional<QString> &error() const { return _error; }
+    QLineEdit *coordinatorField() const { return _coordinator; }
+    QLineEdit *codeField() const { return _code; }
+    QLineEdit *displayNameField() const { return _displayName; }
+    QLineEdit *deviceNameField() const { return _deviceName; }
+    QPushButton *joinButton() const { return _button; }
+    ToneLabel *errorLabel() const { return _errorLabel; }
+    ToneLabel *deviceLabel() const { return _device; }
+
+private:
+    void _render();
+
+    ChangeCallback _onChanged;
+    QJsonObject _status;
+    bool _busy = false;
+    std::optional<QString> _error;
+
+    QLineEdit *_coordinator;
+    QLineEdit *_code;
+    QLineEdit *_displayName;
+    QLineEdit *_deviceName;
+    QPushButton *_button;
+    ToneLabel *_errorLabel;
+    ToneLabel *_device;
+};
