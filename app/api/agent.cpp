@@ -5,6 +5,7 @@
 #include "api/reply.h"
 
 #include <QFile>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -23,6 +24,17 @@ const QString kNeverStarted = QStringLiteral("L'agent Fenu n'a jamais été dém
 const QString kNoAnswer = QStringLiteral("L'agent Fenu ne répond pas.");
 const QString kTooSlow = QStringLiteral("L'agent Fenu met trop de temps à répondre.");
 const QString kDefaultAddress = QStringLiteral("127.0.0.1:53530");
+
+// "host:port" where the host is this machine: a loopback address or "localhost", nothing
+// around it (no user part that would make the rest the host, no path).
+bool isLoopbackAddress(const QString &address)
+{
+    const QUrl url(QStringLiteral("http://") + address, QUrl::StrictMode);
+    if (!url.isValid() || !url.userInfo().isEmpty() || !url.path().isEmpty() || url.hasQuery() || url.hasFragment())
+        return false;
+    const QString host = url.host();
+    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
+}
 
 std::optional<QString> readStripped(const QString &path)
 {
@@ -97,7 +109,6 @@ bool Agent::_loadCredentials()
     const std::optional<QString> token = readStripped(home + QStringLiteral("/api.token"));
     if (!token)
         return false;
-    _token = *token;
     QString address = kDefaultAddress;
     if (QFile::exists(home + QStringLiteral("/api.addr"))) {
         const std::optional<QString> stored = readStripped(home + QStringLiteral("/api.addr"));
@@ -105,6 +116,14 @@ bool Agent::_loadCredentials()
             return false;
         address = *stored;
     }
+    // The token goes to this machine's agent only: an address file naming another host (a
+    // portable copy keeps it beside the program, where anyone may have put it) is not followed.
+    if (!isLoopbackAddress(address)) {
+        _token.reset();
+        _baseUrl.reset();
+        return false;
+    }
+    _token = *token;
     _baseUrl = QStringLiteral("http://") + address;
     return !_token->isEmpty();
 }

@@ -123,10 +123,13 @@ QCoro::Task<> Shell::refresh()
 {
     QPointer<Shell> self(this);
     AppWindow *window = _window;  // outlives the screen
+    // Polls overlap by design: an older poll's answer, or its failure, that comes back after a
+    // newer one must not undo it (a late failure would discard every page).
+    const quint64 ticket = _polls.ticket();
     bool failed = false;
     try {
         const QJsonObject status = co_await agent().status();
-        if (!self)
+        if (!self || !_polls.accept(ticket))
             co_return;
         _lastStatus = status;
         _state = json::isTrue(status.value(QStringLiteral("enrolled"))) ? AgentState::ready : AgentState::notEnrolled;
@@ -146,6 +149,8 @@ QCoro::Task<> Shell::refresh()
     if (!failed)
         co_return;
     if (self) {
+        if (!_polls.accept(ticket))
+            co_return;
         _state = AgentState::down;
         _render();
     }

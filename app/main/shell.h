@@ -2,6 +2,7 @@
 
 #include "main/agent_state.h"
 #include "main/page_slots.h"
+#include "pages/common/latest_answer.h"
 
 #include <QJsonArray>
 #include <QHash>
@@ -87,6 +88,7 @@ private:
     int _pending = 0;
     QJsonArray _notices;
     int _pollCount = 0;
+    LatestAnswer _polls;
     QHash<qint64, QString> _transferStates;
     bool _quitting = false;
     AppWindow *_window;

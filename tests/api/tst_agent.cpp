@@ -206,6 +206,13 @@ void TestAgent::credentials_data()
     QTest::newRow("empty token file") << QByteArray("  \n") << QByteArray("=") << never << QByteArray() << "=";
     QTest::newRow("token and address with line breaks") << QByteArray("abc\r\n") << QByteArray("=\n") << QString()
                                                         << QByteArray("Bearer abc") << "=";
+    // The token goes to this machine only.
+    QTest::newRow("address naming another host") << QByteArray("abc") << QByteArray("192.0.2.7:53530") << never
+                                                 << QByteArray() << QString();
+    QTest::newRow("user part making another host the host") << QByteArray("abc") << QByteArray("=@192.0.2.7")
+                                                            << never << QByteArray() << QString();
+    QTest::newRow("a path after the address") << QByteArray("abc") << QByteArray("=/elsewhere") << never
+                                              << QByteArray() << QString();
     QTest::newRow("no address file uses the default port") << QByteArray("abc") << QByteArray("-")
                                                             << QString() << QByteArray() << "http://127.0.0.1:53530";
 }

@@ -53,6 +53,7 @@ private Q_SLOTS:
     void waitingThenStartingThenStartButton();
     void pollsDoNotWaitForEachOther();
     void pagesAreDiscardedWhenLeavingReady();
+    void lateFailureOfAnOlderPollLeavesThePages();
     void joiningGivesThePagesAndForgetsTheForm();
     void roleGates_data();
     void roleGates();
@@ -161,6 +162,40 @@ void TestShell::pagesAreDiscardedWhenLeavingReady()
     QCOMPARE(view(*shell), QStringLiteral("pages"));
     QVERIFY(shell->pageSlots());
     QCOMPARE(shell->page(), int(PageSlots::transfers));
+}
+
+// An older poll that fails after a newer one succeeded must not switch to the agent-down view,
+// which would discard the pages (and the open browser with its selection).
+void TestShell::lateFailureOfAnOlderPollLeavesThePages()
+{
+    FakeAgent fake;
+    int polls = 0;
+    fake.setHandler([&polls](const FakeAgent::Request &request) {
+        if (request.path() == QLatin1String("/api/status")) {
+            FakeAgent::Reply reply = FakeAgent::json(R"({"enrolled":true})");
+            if (++polls == 2) {   // the older of two overlapping polls: slow, and failing
+                reply = FakeAgent::json("", 500);
+                reply.delayMs = 400;
+            }
+            return reply;
+        }
+        if (request.path() == QLatin1String("/sentinel")) {
+            FakeAgent::Reply reply = FakeAgent::json("{}");
+            reply.delayMs = 800;
+            return reply;
+        }
+        return FakeAgent::json(R"({})");
+    });
+    auto shell = makeShell(fake);
+    QTRY_COMPARE(view(*shell), QStringLiteral("pages"));
+    QPointer<PageSlots> pages = shell->pageSlots();
+    shell->refresh();                 // the slow failure
+    QTRY_COMPARE(polls, 2);
+    awaitTask(shell->refresh());      // a newer poll, answered at once
+    QCOMPARE(view(*shell), QStringLiteral("pages"));
+    QVERIFY(awaitTask(agent().get(QStringLiteral("/sentinel"))).value);   // answered after the failure
+    QCOMPARE(view(*shell), QStringLiteral("pages"));
+    QCOMPARE(shell->pageSlots(), pages.data());
 }
 
 void TestShell::joiningGivesThePagesAndForgetsTheForm()
