@@ -76,7 +76,9 @@ AppPrefs AppPrefs::load(const QString &file)
 {
     AppPrefs loaded;
     QFile input(file);
-    if (input.open(QIODevice::ReadOnly)) {
+    // Far beyond what the client ever writes: such a file is damaged, not something to read at
+    // start and rewrite whole at every star.
+    if (input.open(QIODevice::ReadOnly) && input.size() <= AppPrefs::maxFileSize) {
         if (std::optional<AppPrefs> parsed = parse(input.readAll()))
             loaded = *parsed;
     }
@@ -103,6 +105,8 @@ void AppPrefs::save() const
     QSaveFile output(_file);
     if (!output.open(QIODevice::WriteOnly))
         return;
+    // What the user opens and pins is theirs alone.
+    output.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     output.write(toJson());
     output.commit();
 }

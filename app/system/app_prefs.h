@@ -8,6 +8,9 @@
 class AppPrefs
 {
 public:
+    // A larger file is taken as damaged.
+    static constexpr qint64 maxFileSize = 4 * 1024 * 1024;
+
     bool keepInTray = true;
     bool notifyTransfers = true;
     bool backgroundHintShown = false;

@@ -24,6 +24,8 @@ private Q_SLOTS:
     void load();
     void saveWritesCompactJsonInOrder();
     void damagedFileIsReplacedAtNextSave();
+    void oversizedFileCountsAsDamaged();
+    void savedFileIsTheUsersAlone();
     void openedMovesToFrontAndKeepsTwenty();
     void toggleFavoriteAppendsAtTheEnd();
 };
@@ -86,6 +88,34 @@ void TestAppPrefs::damagedFileIsReplacedAtNextSave()
     QVERIFY(prefs.recents.isEmpty());
     prefs.opened(QStringLiteral("x/y"));
     QCOMPARE(AppPrefs::load(file()).recents, QStringList{QStringLiteral("x/y")});
+}
+
+void TestAppPrefs::oversizedFileCountsAsDamaged()
+{
+    // Valid JSON, but far larger than anything the client writes.
+    QByteArray huge = "{\"favorites\":[";
+    while (huge.size() <= AppPrefs::maxFileSize)
+        huge += "\"device-with-a-long-name/share-with-a-long-name\",";
+    huge += "\"a/b\"]}";
+    write(huge);
+    AppPrefs prefs = AppPrefs::load(file());
+    QVERIFY(prefs.favorites.isEmpty());
+    prefs.toggleFavorite(QStringLiteral("x/y"));
+    QCOMPARE(AppPrefs::load(file()).favorites, QStringList{QStringLiteral("x/y")});
+    QVERIFY(QFileInfo(file()).size() < 1000);
+}
+
+void TestAppPrefs::savedFileIsTheUsersAlone()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps the profile folder private through its own rights");
+#endif
+    AppPrefs prefs = AppPrefs::load(file());
+    prefs.toggleFavorite(QStringLiteral("x/y"));
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+        | QFileDevice::WriteOther;
+    QCOMPARE(QFileInfo(file()).permissions() & others, QFileDevice::Permissions{});
+    QVERIFY(QFileInfo(file()).permissions() & QFileDevice::ReadOwner);
 }
 
 void TestAppPrefs::openedMovesToFrontAndKeepsTwenty()
