@@ -6,16 +6,17 @@
 #include "models/remote_shares.h"
 #include "pages/remote/remote_page.h"
 #include "system/app_prefs.h"
+#include "theme/components/lazy_list.h"
 #include "theme/components/search_field.h"
 #include "theme/theme.h"
 #include "timing.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -54,23 +55,12 @@ QByteArray answer()
     return QJsonDocument(list).toJson(QJsonDocument::Compact);
 }
 
-// The page asks the agent for its shares as it is built; that load fails here (nobody answers),
-// and the bench waits for it so it cannot land over the shares the bench hands in.
-void waitForOwnLoad(RemotePage &page)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!page.errorText() && waited.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 // A page as it stands before its first answer.
 std::unique_ptr<RemotePage> emptyPage()
 {
     auto page = std::make_unique<RemotePage>();
     page->resize(1200, 800);
-    page->show();
-    waitForOwnLoad(*page);
+    page->show();   // never made active: it loads nothing of its own
     settle(*page);
     return page;
 }
@@ -85,15 +75,10 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The pages are never made active here: they load nothing of their own, the bench hands
+    // them the bytes. A home of its own keeps the favourites and recents empty.
     QTemporaryDir home;
     qputenv("FENU_HOME", home.path().toUtf8());
-    // No agent answers here (the discard port): the page's own load fails at once and the bench
-    // hands it the bytes.
-    for (const auto &[name, content] : {std::pair{"api.addr", "127.0.0.1:9"}, std::pair{"api.token", "bench"}}) {
-        QFile file(home.filePath(QLatin1String(name)));
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) < 0)
-            return 1;
-    }
     QApplication app(argc, argv);
     buildTheme(app);
     QTextStream out(stdout);
@@ -130,6 +115,7 @@ int main(int argc, char **argv)
     const ShareTexts texts = shareTexts(all);   // as the page has them, read with the answer
     const QString typed = QStringLiteral("personne 12 dur");
     std::vector<double> filter, keystroke;
+    QString found;
     for (int round = 0; round < kRounds; ++round) {
         for (int n = 1; n <= typed.size(); ++n) {
             const QString text = typed.left(n);
@@ -142,6 +128,10 @@ int main(int argc, char **argv)
             settle(page);
             keystroke.push_back(timer.nsecsElapsed() / 1e6);
         }
+        if (round == 0)
+            found = QStringLiteral("  after typing \"%1\": %2, %3 row widgets\n")
+                        .arg(typed, page.findChild<QLabel *>(QStringLiteral("count"))->text())
+                        .arg(page.findChild<LazyList *>(QStringLiteral("list"))->rowWidgetCount());
         search->clear();
         settle(page);
     }
@@ -153,6 +143,6 @@ int main(int argc, char **argv)
         << QStringLiteral("  = %1 x decode, all of it\n").arg(figures(open).median / figures(decode).median, 0, 'f', 2);
     out << line("  on the window's thread", figures(window)) << "  (the bytes read on a worker; goal under 50 ms)\n";
     out << line("filter and sort alone  ", figures(filter)) << "  (baseline)\n";
-    out << line("one search keystroke   ", figures(keystroke)) << "  (goal under 20 ms)\n";
+    out << line("one search keystroke   ", figures(keystroke)) << "  (goal under 20 ms)\n" << found;
     return 0;
 }

@@ -157,7 +157,6 @@ RemotePage::RemotePage(QWidget *parent)
     connect(_timer, &QTimer::timeout, this, &RemotePage::_onTick);
     _timer->start();
     _render();
-    load();
 }
 
 RemotePage::~RemotePage() = default;

@@ -1,4 +1,5 @@
 #include "api/agent.h"
+#include "await_task.h"
 #include "fake_agent.h"
 #include "pages/browser/browser.h"
 #include "pages/browser/address_bar.h"
@@ -138,6 +139,7 @@ private Q_SLOTS:
     void refreshOnlyWhileActiveAndNoShareOpen();
     void rebuildsKeepFocusAndScroll();
     void lateFailureOfAnOlderLoadIsDropped();
+    void showingThePageLoadsOnce();
 };
 
 void TestRemotePage::emptyListShowsInboxOnly()
@@ -431,6 +433,15 @@ void TestRemotePage::lateFailureOfAnOlderLoadIsDropped()
     QCOMPARE(remoteCalls, 2);
     QVERIFY(!page->errorText());
     QCOMPARE(rowNames(*page), QStringList{"Photos, Alice, Lecture"});
+}
+
+// The page is built with the others and then shown: one load, not one for each.
+void TestRemotePage::showingThePageLoadsOnce()
+{
+    auto page = makePage();
+    QTRY_COMPARE(rows(*page).size(), 3);
+    QVERIFY(awaitTask(agent().get(QStringLiteral("/api/remote/d1/s1/list"))).value);   // sent after both
+    QCOMPARE(_fake->count("/api/remote"), 1);
 }
 
 QTEST_MAIN(TestRemotePage)
