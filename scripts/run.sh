@@ -25,8 +25,13 @@ echo "run: FENU_HOME=$FENU_HOME"
 stop_agent() {
   if [ -f "$FENU_HOME/api.token" ]; then
     addr=$(cat "$FENU_HOME/api.addr" 2>/dev/null || echo 127.0.0.1:53530)
-    curl -s -m 3 -X POST -H "Authorization: Bearer $(tr -d '[:space:]' < "$FENU_HOME/api.token")" \
+    # The token goes to curl in a private file, never on its command line where any user sees it.
+    headers=$(mktemp)
+    chmod 600 "$headers"
+    printf 'Authorization: Bearer %s\n' "$(tr -d '[:space:]' < "$FENU_HOME/api.token")" > "$headers"
+    curl -s -m 3 -X POST -H @"$headers" \
          -H 'Content-Type: application/json' -d '{}' "http://$addr/api/shutdown" >/dev/null || true
+    rm -f "$headers"
   fi
 }
 

@@ -55,14 +55,28 @@ QString fileScript()
     });
 }
 
-// The title is one of the callers' fixed texts and goes in unchanged.
+// The title goes inside a double-quoted PowerShell string: its quotes, "$" and backticks are
+// escaped, so no title can end the string and run something of its own.
+QString powerShellQuoted(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('"') || c == QChar(0x201C)
+            || c == QChar(0x201D) || c == QChar(0x201E))
+            out += QLatin1Char('`');
+        out += c;
+    }
+    return out;
+}
+
 QString folderScript(const QString &title)
 {
     return scriptOf({
         kUtf8Output,
         kForms,
         QStringLiteral("$d = New-Object System.Windows.Forms.FolderBrowserDialog"),
-        QStringLiteral("$d.Description = \"") + title + QLatin1Char('"'),
+        QStringLiteral("$d.Description = \"") + powerShellQuoted(title) + QLatin1Char('"'),
         QStringLiteral("$d.ShowNewFolderButton = $true"),
         QStringLiteral("if ($d.ShowDialog() -eq \"OK\") { $d.SelectedPath }"),
     });

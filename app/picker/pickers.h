@@ -33,6 +33,8 @@ struct Command {
 
 // The PowerShell scripts, one line feed after every line.
 QString fileScript();
+// Text for a double-quoted PowerShell string, its quotes, "$" and backticks escaped.
+QString powerShellQuoted(const QString &text);
 QString folderScript(const QString &title);
 // Base64 of the script's UTF-16LE code units, as "-EncodedCommand" expects.
 QString _ps(const QString &script);

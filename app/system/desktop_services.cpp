@@ -11,7 +11,14 @@
 
 bool isWebLink(const QString &link)
 {
-    return link.startsWith(QLatin1String("http://")) || link.startsWith(QLatin1String("https://"));
+    if (!link.startsWith(QLatin1String("http://")) && !link.startsWith(QLatin1String("https://")))
+        return false;
+    // The link ends up on a command line: nothing that could end it or start another argument.
+    for (const QChar c : link)
+        if (c.isSpace() || c.category() == QChar::Other_Control || c == QLatin1Char('"'))
+            return false;
+    const QUrl url(link, QUrl::StrictMode);
+    return url.isValid() && !url.host().isEmpty();
 }
 
 QStringList WindowsDesktopServices::revealArguments(const QString &path, bool isFolder)

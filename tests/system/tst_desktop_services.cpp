@@ -52,6 +52,11 @@ void TestDesktopServices::onlyWebLinksAreOpened_data()
     QTest::newRow("command-like") << "calc.exe" << false;
     QTest::newRow("upper-case scheme") << "HTTPS://x" << false;
     QTest::newRow("empty") << "" << false;
+    QTest::newRow("a space that would start another argument") << "https://x.example/a b" << false;
+    QTest::newRow("a line break") << "https://x.example/\ncalc" << false;
+    QTest::newRow("a quote that would end the argument") << "https://x.example/\" /c calc" << false;
+    QTest::newRow("no host") << "https://" << false;
+    QTest::newRow("encoded characters are fine") << "https://x.example/a%20b?q=%C3%A9" << true;
 }
 
 void TestDesktopServices::onlyWebLinksAreOpened()

@@ -55,6 +55,8 @@ private Q_SLOTS:
     void encodesScriptsAsUtf16LittleEndianBase64_data();
     void encodesScriptsAsUtf16LittleEndianBase64();
     void powerShellRunsTheExactScripts();
+    void titlesCannotLeaveTheirString_data();
+    void titlesCannotLeaveTheirString();
     void childDialogCommands_data();
     void childDialogCommands();
     void choosesTheChildDialog_data();
@@ -122,6 +124,26 @@ void TestPickers::powerShellRunsTheExactScripts()
     QCOMPARE(folderCommand->program, QStringLiteral("powershell.exe"));
     QCOMPARE(folderCommand->arguments.mid(0, 3), filesCommand->arguments.mid(0, 3));
     QCOMPARE(decodedScript(folderCommand->arguments), folder);
+}
+
+void TestPickers::titlesCannotLeaveTheirString_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("quoted");
+    QTest::newRow("plain text unchanged") << "Dossier à partager" << "Dossier à partager";
+    QTest::newRow("a quote and a command") << "x\"; Remove-Item C:\\ -Recurse; \"" << "x`\"; Remove-Item C:\\ -Recurse; `\"";
+    QTest::newRow("a variable and a subexpression") << "$env:USERNAME $(calc)" << "`$env:USERNAME `$(calc)";
+    QTest::newRow("a backtick") << "a`n" << "a``n";
+    QTest::newRow("typographic double quotes") << QString::fromUtf8("« “a” „b” »") << QString::fromUtf8("« `“a`” `„b`” »");
+}
+
+// Whatever the title, the script's description line is one string that ends where it should.
+void TestPickers::titlesCannotLeaveTheirString()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, quoted);
+    QCOMPARE(picker::powerShellQuoted(title), quoted);
+    QVERIFY(picker::folderScript(title).contains(QStringLiteral("$d.Description = \"") + quoted + QStringLiteral("\"\n")));
 }
 
 void TestPickers::childDialogCommands_data()
