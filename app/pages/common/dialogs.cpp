@@ -51,6 +51,38 @@ void addButtons(QDialog *dialog, QPushButton *cancel, QPushButton *action)
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(action, &QPushButton::clicked, dialog, &QDialog::accept);
 }
+// Hands the dialog's answer to its caller exactly once: when it is given, or as a refusal when the
+// dialog is destroyed first or the widget that asked goes away (the dialog then closes, rather
+// than stay over a screen that no longer exists with its caller waiting forever).
+class DialogWait : public QObject {
+    Q_OBJECT
+public:
+    void answer(int result)
+    {
+        if (_answered)
+            return;
+        _answered = true;
+        Q_EMIT answered(result);
+    }
+Q_SIGNALS:
+    void answered(int result);
+
+private:
+    bool _answered = false;
+};
+
+QCoro::Task<int> answerOf(QDialog *dialog, QWidget *context)
+{
+    auto *wait = new DialogWait;
+    QObject::connect(dialog, &QDialog::finished, wait, &DialogWait::answer);
+    QObject::connect(dialog, &QObject::destroyed, wait, [wait] { wait->answer(QDialog::Rejected); });
+    if (context)
+        QObject::connect(context, &QObject::destroyed, dialog, &QDialog::reject);
+    dialog->open();
+    const int result = co_await qCoro(wait, &DialogWait::answered);
+    wait->deleteLater();
+    co_return result;
+}
 } // namespace
 
 QCoro::Task<bool> confirm(QWidget *context, QString title, QString text, QString actionLabel)
@@ -73,8 +105,7 @@ QCoro::Task<bool> confirm(QWidget *context, QString title, QString text, QString
     addButtons(dialog, cancel, action);
     cancel->setDefault(true);
 
-    dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    const int result = co_await answerOf(dialog, context);
     if (dialog)
         dialog->deleteLater();
     co_return result == QDialog::Accepted;
@@ -102,8 +133,7 @@ QCoro::Task<std::optional<QString>> ask(QWidget *context, QString title, QString
     field->selectAll();
     field->setFocus();
 
-    dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    const int result = co_await answerOf(dialog, context);
     std::optional<QString> answer;
     if (dialog) {
         if (result == QDialog::Accepted)
@@ -112,3 +142,5 @@ QCoro::Task<std::optional<QString>> ask(QWidget *context, QString title, QString
     }
     co_return answer;
 }
+
+#include "dialogs.moc"

@@ -3,6 +3,7 @@
 #include "pages/common/dialogs.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QTextDocument>
 #include <QLineEdit>
 #include <QTimer>
@@ -16,6 +17,7 @@ private Q_SLOTS:
     void askAnswers_data();
     void askAnswers();
     void othersWordsShowAsTyped();
+    void answerNoWhenTheAskerOrTheDialogGoes();
 };
 
 void TestDialogs::confirmAnswers_data()
@@ -112,6 +114,31 @@ void TestDialogs::othersWordsShowAsTyped()
     QVERIFY(out.finished);
     QCOMPARE(title, QStringLiteral("Supprimer « ") + name + QStringLiteral(" » ?"));
     QCOMPARE(text, QStringLiteral("Le fichier ") + name + QStringLiteral(" sera supprimé."));
+}
+
+// A page discarded while its question is open closes the question, and a dialog destroyed before
+// answering still resumes its caller, with a refusal: nobody waits forever.
+void TestDialogs::answerNoWhenTheAskerOrTheDialogGoes()
+{
+    QWidget window;
+    window.show();
+    auto *page = new QWidget(&window);
+    QPointer<QDialog> open;
+    QTimer::singleShot(0, [&] {
+        open = openDialog(QStringLiteral("confirmDialog"));
+        delete page;
+    });
+    const auto confirmed = awaitTask(confirm(page, QStringLiteral("Arrêter ?"), QStringLiteral("Sûr ?"), QStringLiteral("Arrêter")));
+    QVERIFY(confirmed.finished);
+    QCOMPARE(*confirmed.value, false);
+    QVERIFY(open);
+    QVERIFY(!open->isVisible());
+    QTRY_VERIFY(!open);
+
+    QTimer::singleShot(0, [&] { delete openDialog(QStringLiteral("askDialog")); });
+    const auto asked = awaitTask(ask(&window, QStringLiteral("Nom"), QStringLiteral("Nom"), QStringLiteral("x")));
+    QVERIFY(asked.finished);
+    QCOMPARE(*asked.value, std::optional<QString>());
 }
 
 QTEST_MAIN(TestDialogs)
