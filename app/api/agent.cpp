@@ -249,6 +249,14 @@ QCoro::Task<QJsonArray> Agent::transfers()
     co_return expectArray(co_await get(QStringLiteral("/api/transfers")), "/api/transfers");
 }
 
+QCoro::Task<QByteArray> Agent::fetch(const QUrl &address)
+{
+    QString target = address.path(QUrl::FullyEncoded);
+    if (address.hasQuery())
+        target += QLatin1Char('?') + address.query(QUrl::FullyEncoded);
+    return _exchange("GET", target, std::nullopt);
+}
+
 QCoro::Task<QByteArray> Agent::transfersReply()
 {
     return _exchange("GET", QStringLiteral("/api/transfers"), std::nullopt);

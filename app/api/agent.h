@@ -13,6 +13,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class QUrl;
 
 // The folder where the local agent keeps its files (token, address, preferences).
 QString agentHome();
@@ -50,6 +51,10 @@ public:
     QCoro::Task<QJsonObject> friends();
     QCoro::Task<QJsonObject> groups();
     QCoro::Task<QJsonArray> circles();
+
+    // The body of a GET on an address this client made (a thumbnail's), as it came; the address's
+    // own host is not used: the request goes to the agent like every other.
+    QCoro::Task<QByteArray> fetch(const QUrl &address);
 
     // Address of a thumbnail for the image loader, which must send authHeaders() with it.
     QString thumbUrl(const QString &device, const QString &share, const QString &path);

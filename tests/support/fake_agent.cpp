@@ -158,6 +158,8 @@ void FakeAgent::_answer(QTcpSocket *socket, const Request &request)
             head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
         if (!reply.contentType.isEmpty() && !reply.body.isEmpty())
             head += "Content-Type: " + reply.contentType + "\r\n";
+        if (!reply.location.isEmpty())
+            head += "Location: " + reply.location + "\r\n";
         head += "Connection: keep-alive\r\n\r\n";
         guarded->write(head + reply.body);
     };

@@ -31,6 +31,7 @@ public:
         QByteArray body;                   // sent as is
         QByteArray contentType = "application/json";
         int delayMs = 0;                   // before the status line
+        QByteArray location;               // a redirect's target
         bool drop = false;                 // close the connection without answering
         bool hang = false;                 // never answer
     };

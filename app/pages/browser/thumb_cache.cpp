@@ -2,22 +2,35 @@
 
 #include "api/agent.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QBuffer>
+#include <QImageReader>
 #include <QPointer>
+#include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
-#include <qcoro/qcoronetworkreply.h>
 
 namespace {
 constexpr qsizetype kCacheBytes = 96 * 1024 * 1024;
 constexpr qsizetype kQueueLimit = 200;
-
-QImage decode(QByteArray bytes)
-{
-    return QImage::fromData(bytes);
-}
 } // namespace
+
+QImage ThumbCache::decode(QByteArray bytes)
+{
+    // A picture is measured before it is decoded: one that claims more pixels than any thumbnail
+    // has is refused without allocating them, and a large one is decoded at thumbnail size.
+    if (bytes.size() > maxBytes)
+        return {};
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(maxDecodeMb);
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > maxPixels)
+        return {};
+    if (size.width() > maxSide || size.height() > maxSide)
+        reader.setScaledSize(size.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
+    return reader.read();
+}
 
 ThumbCache &ThumbCache::instance()
 {
@@ -25,7 +38,7 @@ ThumbCache &ThumbCache::instance()
     return *cache;
 }
 
-ThumbCache::ThumbCache(QObject *parent) : QObject(parent), _net(new QNetworkAccessManager(this))
+ThumbCache::ThumbCache(QObject *parent) : QObject(parent)
 {
     _images.setMaxCost(kCacheBytes);
     _clock.start();
@@ -63,36 +76,37 @@ void ThumbCache::_pump()
 void ThumbCache::_fetch(const QString &url)
 {
     ++_running;
-    QNetworkRequest request{QUrl(url)};
-    const auto headers = agent().authHeaders();
-    for (auto it = headers.begin(); it != headers.end(); ++it)
-        request.setRawHeader(it.key(), it.value());
-    _receive(_net->get(request), url);
+    _receive(url);
 }
 
 // Plain statements only in here: GCC 12 mishandles temporaries (conditional expressions,
-// lambdas) inside coroutines.
-QCoro::Task<> ThumbCache::_receive(QNetworkReply *reply, QString url)
+// lambdas) inside coroutines. Thumbnails go through the agent client like every request: the
+// token never follows a redirect or a proxy, and the reply-head limit holds.
+QCoro::Task<> ThumbCache::_receive(QString url)
 {
     QPointer self(this);
-    co_await reply;
     QByteArray bytes;
-    if (reply->error() == QNetworkReply::NoError)
-        bytes = reply->readAll();
-    reply->deleteLater();
+    try {
+        bytes = co_await agent().fetch(QUrl(url));
+    } catch (const std::exception &) {
+        bytes.clear();
+    }
     QImage image;
     if (!bytes.isEmpty()) {
-        QFuture<QImage> decoding = QtConcurrent::run(&decode, bytes);
+        QFuture<QImage> decoding = QtConcurrent::run(&ThumbCache::decode, bytes);
         image = co_await decoding;
     }
     if (!self)
         co_return;
     --_running;
     _pending.remove(url);
-    if (image.isNull()) {
+    const qsizetype cost = image.sizeInBytes();
+    // The cache refuses an item costlier than it holds: such a picture counts as failed, or the
+    // view would ask for it again at every paint.
+    if (image.isNull() || cost > _images.maxCost()) {
         _failed.insert(url);
     } else {
-        _images.insert(url, new Thumb{image, _clock.elapsed()}, qsizetype(image.sizeInBytes()));
+        _images.insert(url, new Thumb{image, _clock.elapsed()}, cost);
         Q_EMIT ready(url);
     }
     _pump();

@@ -9,11 +9,9 @@
 #include <QStringList>
 #include <qcoro/qcorotask.h>
 
-class QNetworkAccessManager;
-class QNetworkReply;
 
-// Thumbnails of remote pictures: fetched with the agent's bearer header, decoded off the UI
-// thread, kept in a bounded cache shared by every browser. Only what a view paints is asked for.
+// Thumbnails of remote pictures: fetched through the agent client, decoded off the UI thread at
+// thumbnail size, kept in a bounded cache shared by every browser. Only what a view paints is asked for.
 class ThumbCache : public QObject {
     Q_OBJECT
 public:
@@ -30,8 +28,18 @@ public:
     const Thumb *peek(const QString &url) const { return _images.object(url); }
     qint64 nowMs() const { return _clock.elapsed(); }
 
-    static constexpr int maxRunning = 6;
+    // Whether the picture could not be had (refused, unreadable, too large); it is not asked again.
+    bool hasFailed(const QString &url) const { return _failed.contains(url); }
+
+    // Thumbnails share the agent's connections with every screen: leave some to the others.
+    static constexpr int maxRunning = 4;
     static constexpr int fadeMs = 150;
+    static constexpr qsizetype maxBytes = 16 * 1024 * 1024;
+    static constexpr qint64 maxPixels = 4096LL * 4096;
+    static constexpr int maxSide = 512;       // decoded no larger than this
+    static constexpr int maxDecodeMb = 64;
+    // The picture in a reply body, or null when it is refused or unreadable.
+    static QImage decode(QByteArray bytes);
 
 Q_SIGNALS:
     void ready(const QString &url);
@@ -39,9 +47,8 @@ Q_SIGNALS:
 private:
     void _pump();
     void _fetch(const QString &url);
-    QCoro::Task<> _receive(QNetworkReply *reply, QString url);
+    QCoro::Task<> _receive(QString url);
 
-    QNetworkAccessManager *_net;
     QCache<QString, Thumb> _images;
     QSet<QString> _failed;
     QSet<QString> _pending;    // queued or running

@@ -2,9 +2,12 @@
 #include "pages/browser/address_bar.h"
 #include "pages/browser/browser_list.h"
 #include "pages/browser/browser_model.h"
+#include "pages/browser/thumb_cache.h"
 #include "theme/components/search_field.h"
 #include "system/app_prefs.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -92,6 +95,9 @@ private Q_SLOTS:
     void dropShareNeverLists();
     void thumbnailsOnlyForVisiblePictures();
     void shareNameWithMarkupShowsAsTyped();
+    void thumbnailsGoThroughTheAgentClient();
+    void thumbnailPicturesAreMeasuredBeforeDecoding_data();
+    void thumbnailPicturesAreMeasuredBeforeDecoding();
 };
 
 void TestBrowser::rootBackReturnsToTheList()
@@ -383,6 +389,85 @@ void TestBrowser::shareNameWithMarkupShowsAsTyped()
             title = label;
     QVERIFY(title);
     QCOMPARE(title->textFormat(), Qt::PlainText);
+}
+
+// A thumbnail's reply that redirects elsewhere is not followed: the token stays here.
+void TestBrowser::thumbnailsGoThroughTheAgentClient()
+{
+    FakeAgent elsewhere;
+    elsewhere.onJson("GET", QStringLiteral("/steal"), "{}");
+    _f = std::make_unique<BrowserFixture>();
+    _f->folders = {{"", R"([{"name":"moved.png","dir":false,"size":5}])"}};
+    _f->fake.setHandler([&](const FakeAgent::Request &r) {
+        if (r.path().endsWith(QLatin1String("/thumb"))) {
+            FakeAgent::Reply reply;
+            reply.status = 302;
+            reply.location = "http://" + elsewhere.address().toUtf8() + "/steal";
+            return reply;
+        }
+        return FakeAgent::json(_f->folders.value(QString()));
+    });
+    Browser &b = _f->open(QStringLiteral("read"));
+    QTRY_COMPARE(_f->requests("/thumb").size(), 1);
+    const QString url = agent().thumbUrl(QStringLiteral("d1"), QStringLiteral("s1"), QStringLiteral("moved.png"));
+    // Once the cache has given up on the picture, a followed redirect would have reached the other host.
+    QTRY_VERIFY(ThumbCache::instance().hasFailed(url));
+    QVERIFY(elsewhere.requests().isEmpty());
+    QVERIFY(b.isVisible());
+}
+
+namespace {
+// A PNG that claims a size and holds no pixels: enough for a reader to tell the size.
+QByteArray pngHead(quint32 width, quint32 height)
+{
+    const auto be32 = [](quint32 v) -> QByteArray {
+        const char bytes[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(bytes, 4);
+    };
+    const auto crc = [](const QByteArray &data) {
+        quint32 c = 0xFFFFFFFFu;
+        for (char byte : data) {
+            c ^= quint8(byte);
+            for (int k = 0; k < 8; ++k)
+                c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+        }
+        return c ^ 0xFFFFFFFFu;
+    };
+    const QByteArray ihdr = "IHDR" + be32(width) + be32(height) + QByteArray("\x08\x02\x00\x00\x00", 5);
+    const auto chunk = [&](const QByteArray &type, const QByteArray &data) -> QByteArray {
+        return be32(quint32(data.size())) + type + data + be32(crc(type + data));
+    };
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + be32(13) + ihdr + be32(crc(ihdr)) + chunk("IDAT", {}) + chunk("IEND", {});
+}
+} // namespace
+
+void TestBrowser::thumbnailPicturesAreMeasuredBeforeDecoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("claimed");   // what the header says, read without decoding
+    QTest::addColumn<QSize>("decoded");   // invalid: refused
+    QImage wide(2000, 1000, QImage::Format_RGB32);
+    wide.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    wide.save(&buffer, "PNG");
+    QTest::newRow("an 80-megapixel claim is refused unread") << pngHead(10000, 8000) << QSize(10000, 8000) << QSize();
+    QTest::newRow("a large picture comes at thumbnail size")
+        << png << QSize(2000, 1000) << QSize(ThumbCache::maxSide, ThumbCache::maxSide / 2);
+    QTest::newRow("not a picture") << QByteArray("<html>") << QSize() << QSize();
+}
+
+void TestBrowser::thumbnailPicturesAreMeasuredBeforeDecoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, claimed);
+    QFETCH(QSize, decoded);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QCOMPARE(QImageReader(&buffer).size(), claimed);
+    const QImage image = ThumbCache::decode(bytes);
+    QCOMPARE(image.isNull() ? QSize() : image.size(), decoded);
 }
 
 QTEST_MAIN(TestBrowser)
