@@ -23,9 +23,17 @@ struct DialogStyle {
 };
 constexpr DialogStyle kStyle;
 
-QDialog *makeDialog(QWidget *context, const QString &title, const QString &objectName)
+} // namespace
+
+QDialog *dialogFrame(QWidget *context, const QString &title, const QString &objectName)
 {
     auto *dialog = new QDialog(context ? context->window() : nullptr);
+    frameDialog(dialog, title, objectName);
+    return dialog;
+}
+
+void frameDialog(QDialog *dialog, const QString &title, const QString &objectName)
+{
     dialog->setObjectName(objectName);
     dialog->setWindowTitle(title);
     dialog->setModal(true);
@@ -36,25 +44,37 @@ QDialog *makeDialog(QWidget *context, const QString &title, const QString &objec
     heading->setObjectName(QStringLiteral("title"));
     heading->setFont(textFont(TextStyle::TitleLarge));
     heading->setWordWrap(true);
+    // Titles carry names typed by others ("« NAME »"): never read as markup.
+    heading->setTextFormat(Qt::PlainText);
     column->addWidget(heading);
-    return dialog;
 }
 
-void addButtons(QDialog *dialog, QPushButton *cancel, QPushButton *action)
+QVBoxLayout *dialogColumn(QDialog *dialog) { return static_cast<QVBoxLayout *>(dialog->layout()); }
+
+void addDialogButtons(QDialog *dialog, QPushButton *cancel, QPushButton *action)
 {
     auto *row = new QHBoxLayout;
     row->addStretch(1);
     row->addWidget(cancel);
     row->addWidget(action);
-    static_cast<QVBoxLayout *>(dialog->layout())->addLayout(row);
+    dialogColumn(dialog)->addLayout(row);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(action, &QPushButton::clicked, dialog, &QDialog::accept);
 }
-} // namespace
+
+QCoro::Task<bool> runDialog(QDialog *dialog)
+{
+    QPointer<QDialog> guard(dialog);
+    dialog->open();
+    const int result = co_await qCoro(dialog, &QDialog::finished);
+    if (guard)
+        guard->deleteLater();
+    co_return result == QDialog::Accepted;
+}
 
 QCoro::Task<bool> confirm(QWidget *context, QString title, QString text, QString actionLabel)
 {
-    QPointer<QDialog> dialog = makeDialog(context, title, QStringLiteral("confirmDialog"));
+    QPointer<QDialog> dialog = dialogFrame(context, title, QStringLiteral("confirmDialog"));
     auto *body = new QLabel(QStringLiteral("<div style=\"line-height:%1%\">%2</div>")
                                 .arg(int(kStyle.lineHeight * 100))
                                 .arg(text.toHtmlEscaped()),
@@ -67,19 +87,15 @@ QCoro::Task<bool> confirm(QWidget *context, QString title, QString text, QString
     auto *cancel = textButton(QStringLiteral("Annuler"), {}, dialog);
     auto *action = filledButton(actionLabel, {}, dialog);
     setButtonColor(action, &Fz::danger);
-    addButtons(dialog, cancel, action);
+    addDialogButtons(dialog, cancel, action);
     cancel->setDefault(true);
 
-    dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (dialog)
-        dialog->deleteLater();
-    co_return result == QDialog::Accepted;
+    co_return co_await runDialog(dialog);
 }
 
 QCoro::Task<std::optional<QString>> ask(QWidget *context, QString title, QString fieldLabel, QString initial)
 {
-    QPointer<QDialog> dialog = makeDialog(context, title, QStringLiteral("askDialog"));
+    QPointer<QDialog> dialog = dialogFrame(context, title, QStringLiteral("askDialog"));
     auto *label = new QLabel(fieldLabel, dialog);
     label->setFont(textFont(TextStyle::LabelLarge));
     auto *field = new QLineEdit(initial, dialog);
@@ -91,7 +107,7 @@ QCoro::Task<std::optional<QString>> ask(QWidget *context, QString title, QString
     dialog->layout()->addWidget(field);
     auto *cancel = textButton(QStringLiteral("Annuler"), {}, dialog);
     auto *valid = filledButton(QStringLiteral("Valider"), {}, dialog);
-    addButtons(dialog, cancel, valid);
+    addDialogButtons(dialog, cancel, valid);
     cancel->setAutoDefault(false);
     valid->setAutoDefault(false);
     // Enter in the field answers its text, whatever button has the default role.
@@ -99,13 +115,10 @@ QCoro::Task<std::optional<QString>> ask(QWidget *context, QString title, QString
     field->selectAll();
     field->setFocus();
 
-    dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    const bool accepted = co_await runDialog(dialog);
+    // Deleted later: the field is still there when the dialog has just closed.
     std::optional<QString> answer;
-    if (dialog) {
-        if (result == QDialog::Accepted)
-            answer = field->text();
-        dialog->deleteLater();
-    }
+    if (accepted && dialog)
+        answer = field->text();
     co_return answer;
 }
