@@ -38,7 +38,8 @@ PathLink::PathLink(QWidget *parent) : FzButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // As wide as the card lets it be: the text is painted from the left and only the text takes clicks.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setToolTip(QStringLiteral("Ouvrir le dossier"));
     connect(&Theme::instance(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
@@ -60,6 +61,11 @@ QSize PathLink::sizeHint() const
 }
 
 QSize PathLink::minimumSizeHint() const { return {0, sizeHint().height()}; }
+
+bool PathLink::hitButton(const QPoint &pos) const
+{
+    return pos.x() < std::min(width(), QFontMetrics(pathFont()).horizontalAdvance(_path) + 4) && rect().contains(pos);
+}
 
 void PathLink::paintEvent(QPaintEvent *)
 {
@@ -116,7 +122,7 @@ ShareCard::ShareCard(ShareCardActions actions, QWidget *parent)
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(_name);
-    texts->addWidget(_path, 0, Qt::AlignLeft);
+    texts->addWidget(_path);
     texts->addSpacing(kStyle.chipsGap);
     texts->addWidget(_chips);
     texts->addWidget(_nobody);

@@ -237,7 +237,8 @@ void SharesPage::_openFilterMenu()
         filter().choose(action->data().toString());
         _render();
     });
-    menu->popup(_filterButton->mapToGlobal(QPoint(0, _filterButton->height())));
+    // Right edges aligned: the button sits at the window's right, the menu opens inwards.
+    menu->popup(_filterButton->mapToGlobal(QPoint(_filterButton->width() - menu->sizeHint().width(), _filterButton->height())));
 }
 
 QCoro::Task<> SharesPage::remove(MyShare share)

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 const QString kDot = QStringLiteral("  ·  ");
@@ -32,12 +33,14 @@ void Chip::setText(const ChipText &text)
 
 QSize Chip::sizeHint() const
 {
-    int w = 2 * chipStyle.padding + QFontMetrics(labelFont()).horizontalAdvance(_text.label);
+    // Measured as painted, with fractions kept and a pixel to spare on each text, so a chip
+    // that has its room is never cut.
+    qreal w = 2 * chipStyle.padding + QFontMetricsF(labelFont()).horizontalAdvance(_text.label) + 1;
     if (!_text.icon.isEmpty())
         w += chipStyle.iconSize + chipStyle.gap;
     if (!_text.detail.isEmpty())
-        w += QFontMetrics(detailFont()).horizontalAdvance(kDot + _text.detail);
-    return {w, chipStyle.height};
+        w += QFontMetricsF(detailFont()).horizontalAdvance(kDot + _text.detail) + 1;
+    return {int(std::ceil(w)), chipStyle.height};
 }
 
 QSize Chip::minimumSizeHint() const
@@ -67,7 +70,7 @@ void Chip::paintEvent(QPaintEvent *)
     p.setFont(labelFont());
     p.setPen(t.ink);
     p.drawText(QRect(x, 0, room - x, chipStyle.height), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label);
-    x += lm.horizontalAdvance(label);
+    x += int(std::ceil(QFontMetricsF(labelFont()).horizontalAdvance(label))) + 1;
     if (!_text.detail.isEmpty() && x < room) {
         const QFontMetrics dm(detailFont());
         p.setFont(detailFont());
