@@ -244,6 +244,11 @@ QCoro::Task<QJsonArray> Agent::shares()
     co_return expectArray(co_await get(QStringLiteral("/api/shares")), "/api/shares");
 }
 
+QCoro::Task<QByteArray> Agent::sharesReply()
+{
+    return _exchange("GET", QStringLiteral("/api/shares"), std::nullopt);
+}
+
 QCoro::Task<QJsonArray> Agent::transfers()
 {
     co_return expectArray(co_await get(QStringLiteral("/api/transfers")), "/api/transfers");

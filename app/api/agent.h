@@ -44,6 +44,8 @@ public:
     QCoro::Task<QByteArray> listReply(const QString &device, const QString &share, const QString &path);
     static constexpr const char *kListWhat = "la liste du dossier";
     QCoro::Task<QJsonArray> shares();
+    // The user's shares as their reply body, unread, for a screen that reads them away from the window.
+    QCoro::Task<QByteArray> sharesReply();
     QCoro::Task<QJsonArray> transfers();
     // The queue as its reply body, unread, for a screen that reads it away from the window.
     QCoro::Task<QByteArray> transfersReply();

@@ -39,17 +39,6 @@ QList<RemoteShare> RemoteShare::listFromJson(const QJsonArray &array)
     return list;
 }
 
-QString rightsLabel(const QString &rights)
-{
-    if (rights == QLatin1String("read"))
-        return QStringLiteral("Lecture");
-    if (rights == QLatin1String("read_write"))
-        return QStringLiteral("Lecture et écriture");
-    if (rights == QLatin1String("drop"))
-        return QStringLiteral("Dépôt seul");
-    return rights;
-}
-
 QString RemoteViewState::filterLabel() const
 {
     const int n = activeFilters();

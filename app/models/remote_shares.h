@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/grants.h"
+
 #include <QJsonArray>
 #include <QList>
 #include <QSet>
@@ -34,9 +36,6 @@ struct RemoteShare {
     static QList<RemoteShare> listFromJson(const QJsonArray &array);
     bool operator==(const RemoteShare &) const = default;
 };
-
-// "Lecture", "Lecture et écriture", "Dépôt seul"; any other value unchanged.
-QString rightsLabel(const QString &rights);
 
 // The list's view choices, shared by every share list for the life of the process.
 struct RemoteViewState {

@@ -2,6 +2,7 @@
 #include "main/screens.h"
 #include "pages/common/page.h"
 #include "pages/remote/remote_page.h"
+#include "pages/shares/shares_page.h"
 #include "pages/transfers/transfers_page.h"
 
 #include <array>
@@ -18,7 +19,8 @@ QWidget *build(Shell &)
 constexpr std::array kScreens{
     ScreenSpec{PageSlots::remote, "page-remote", "folder-down", "Partagé avec moi", Gate::none, Badge::none,
                &build<RemotePage>},
-    ScreenSpec{PageSlots::shares, "page-shares", "folder-up", "Mes partages", Gate::none, Badge::none, &build<Page>},
+    ScreenSpec{PageSlots::shares, "page-shares", "folder-up", "Mes partages", Gate::none, Badge::none,
+               &build<SharesPage>},
     ScreenSpec{PageSlots::agents, "page-agents", "bot", "Agents", Gate::agents, Badge::none, &build<Page>},
     ScreenSpec{PageSlots::people, "page-people", "users", "Personnes", Gate::none, Badge::pending, &build<Page>},
     ScreenSpec{PageSlots::transfers, "page-transfers", "arrow-down-up", "Transferts", Gate::none,

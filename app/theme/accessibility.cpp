@@ -54,7 +54,8 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
     if (className == QLatin1String("Spinner"))
         return new QAccessibleWidget(widget, QAccessible::ProgressBar);
     if (className == QLatin1String("Pill") || className == QLatin1String("SectionTitle")
-        || className == QLatin1String("GsMark") || className == QLatin1String("ElidedText"))
+        || className == QLatin1String("GsMark") || className == QLatin1String("ElidedText")
+        || className == QLatin1String("Chip"))
         return new QAccessibleWidget(widget, QAccessible::StaticText);
     if (className == QLatin1String("Lu") || className == QLatin1String("Avatar") || className == QLatin1String("FenuLogo"))
         return new QAccessibleWidget(widget, QAccessible::Graphic);

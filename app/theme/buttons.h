@@ -18,7 +18,8 @@ QToolButton *iconButton(const QString &icon, const QString &tooltip, QWidget *pa
 // Changes the icon of a button made by the functions above.
 void setButtonIcon(QPushButton *button, const QString &icon);
 void setButtonIcon(QToolButton *button, const QString &icon);
-// Background of a filled button, e.g. a banner's colour; a token keeps following theme changes.
+// Background of a filled button, e.g. a banner's colour, or the label of a text button; a token
+// keeps following theme changes.
 void setButtonColor(QPushButton *button, const ColorRef &background);
 // Busy: a small spinning ring in place of the icon, and the button disabled; not busy enables it again.
 void setButtonBusy(QPushButton *button, bool busy);

@@ -122,8 +122,8 @@ PushColors pushColors(const QString &kind, const QStyleOption *opt, const QWidge
     const bool hover = enabled && (opt->state & QStyle::State_MouseOver);
     const bool pressed = enabled && (opt->state & QStyle::State_Sunken);
     PushColors c;
+    const ColorRef custom = widget ? widget->property("fzColor").value<ColorRef>() : ColorRef();
     if (kind == QLatin1String("filled")) {
-        const ColorRef custom = widget ? widget->property("fzColor").value<ColorRef>() : ColorRef();
         c.face = enabled ? (custom.isSet() ? custom.resolve() : t.accentStrong) : t.line;
         c.label = enabled ? t.onAccent : t.muted;
         if (pressed)
@@ -132,7 +132,7 @@ PushColors pushColors(const QString &kind, const QStyleOption *opt, const QWidge
             c.overlay = withAlpha(t.onAccent, 0.10);
     } else if (kind == QLatin1String("text")) {
         c.face = Qt::transparent;
-        c.label = enabled ? t.accent : t.muted;
+        c.label = enabled ? (custom.isSet() ? custom.resolve() : t.accent) : t.muted;
         if (pressed)
             c.overlay = withAlpha(t.accent, 0.16);
         else if (hover)

@@ -24,9 +24,17 @@ struct DialogStyle {
 };
 constexpr DialogStyle kStyle;
 
-QDialog *makeDialog(QWidget *context, const QString &title, const QString &objectName)
+} // namespace
+
+QDialog *dialogFrame(QWidget *context, const QString &title, const QString &objectName)
 {
     auto *dialog = new QDialog(context ? context->window() : nullptr);
+    frameDialog(dialog, title, objectName);
+    return dialog;
+}
+
+void frameDialog(QDialog *dialog, const QString &title, const QString &objectName)
+{
     dialog->setObjectName(objectName);
     dialog->setWindowTitle(title);
     dialog->setModal(true);
@@ -38,19 +46,22 @@ QDialog *makeDialog(QWidget *context, const QString &title, const QString &objec
     heading->setFont(textFont(TextStyle::TitleLarge));
     heading->setWordWrap(true);
     column->addWidget(heading);
-    return dialog;
 }
 
-void addButtons(QDialog *dialog, QPushButton *cancel, QPushButton *action)
+QVBoxLayout *dialogColumn(QDialog *dialog) { return static_cast<QVBoxLayout *>(dialog->layout()); }
+
+void addDialogButtons(QDialog *dialog, QPushButton *cancel, QPushButton *action)
 {
     auto *row = new QHBoxLayout;
     row->addStretch(1);
     row->addWidget(cancel);
     row->addWidget(action);
-    static_cast<QVBoxLayout *>(dialog->layout())->addLayout(row);
+    dialogColumn(dialog)->addLayout(row);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(action, &QPushButton::clicked, dialog, &QDialog::accept);
 }
+
+namespace {
 // Hands the dialog's answer to its caller exactly once: when it is given, or as a refusal when the
 // dialog is destroyed first or the widget that asked goes away (the dialog then closes, rather
 // than stay over a screen that no longer exists with its caller waiting forever).
@@ -85,9 +96,18 @@ QCoro::Task<int> answerOf(QDialog *dialog, QWidget *context)
 }
 } // namespace
 
+QCoro::Task<bool> runDialog(QDialog *dialog, QWidget *context)
+{
+    QPointer<QDialog> guard(dialog);
+    const int result = co_await answerOf(dialog, context);
+    if (guard)
+        guard->deleteLater();
+    co_return result == QDialog::Accepted;
+}
+
 QCoro::Task<bool> confirm(QWidget *context, QString title, QString text, QString actionLabel)
 {
-    QPointer<QDialog> dialog = makeDialog(context, title, QStringLiteral("confirmDialog"));
+    QPointer<QDialog> dialog = dialogFrame(context, title, QStringLiteral("confirmDialog"));
     auto *body = new QLabel(QStringLiteral("<div style=\"line-height:%1%\">%2</div>")
                                 .arg(int(kStyle.lineHeight * 100))
                                 .arg(text.toHtmlEscaped()),
@@ -102,18 +122,15 @@ QCoro::Task<bool> confirm(QWidget *context, QString title, QString text, QString
     auto *cancel = textButton(QStringLiteral("Annuler"), {}, dialog);
     auto *action = filledButton(actionLabel, {}, dialog);
     setButtonColor(action, &Fz::danger);
-    addButtons(dialog, cancel, action);
+    addDialogButtons(dialog, cancel, action);
     cancel->setDefault(true);
 
-    const int result = co_await answerOf(dialog, context);
-    if (dialog)
-        dialog->deleteLater();
-    co_return result == QDialog::Accepted;
+    co_return co_await runDialog(dialog, context);
 }
 
 QCoro::Task<std::optional<QString>> ask(QWidget *context, QString title, QString fieldLabel, QString initial)
 {
-    QPointer<QDialog> dialog = makeDialog(context, title, QStringLiteral("askDialog"));
+    QPointer<QDialog> dialog = dialogFrame(context, title, QStringLiteral("askDialog"));
     auto *label = new PlainLabel(fieldLabel, dialog);
     label->setFont(textFont(TextStyle::LabelLarge));
     auto *field = new QLineEdit(initial, dialog);
@@ -125,7 +142,7 @@ QCoro::Task<std::optional<QString>> ask(QWidget *context, QString title, QString
     dialog->layout()->addWidget(field);
     auto *cancel = textButton(QStringLiteral("Annuler"), {}, dialog);
     auto *valid = filledButton(QStringLiteral("Valider"), {}, dialog);
-    addButtons(dialog, cancel, valid);
+    addDialogButtons(dialog, cancel, valid);
     cancel->setAutoDefault(false);
     valid->setAutoDefault(false);
     // Enter in the field answers its text, whatever button has the default role.
@@ -133,13 +150,11 @@ QCoro::Task<std::optional<QString>> ask(QWidget *context, QString title, QString
     field->selectAll();
     field->setFocus();
 
-    const int result = co_await answerOf(dialog, context);
+    const bool accepted = co_await runDialog(dialog, context);
+    // Deleted later: the field is still there when the dialog has just closed.
     std::optional<QString> answer;
-    if (dialog) {
-        if (result == QDialog::Accepted)
-            answer = field->text();
-        dialog->deleteLater();
-    }
+    if (accepted && dialog)
+        answer = field->text();
     co_return answer;
 }
 

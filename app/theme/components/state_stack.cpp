@@ -8,10 +8,10 @@
 #include <QVBoxLayout>
 
 namespace {
-QWidget *emptyState(const QString &iconName, const QString &text)
+QWidget *emptyState(const QString &iconName, const QString &text, QVBoxLayout *&column)
 {
     auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
+    column = new QVBoxLayout(box);
     column->addStretch(1);
     auto *icon = new Lu(iconName, stateStackStyle.emptyIcon, box);
     icon->setColor(&Fz::muted);
@@ -28,7 +28,13 @@ StateStack::StateStack(const QString &emptyIcon, const QString &emptyText, QWidg
     _error->setObjectName(QStringLiteral("error"));
     insertWidget(errorPane, _error);
     insertWidget(waitingPane, centredBox(new Spinner));
-    insertWidget(emptyPane, emptyState(emptyIcon, emptyText));
+    insertWidget(emptyPane, emptyState(emptyIcon, emptyText, _emptyColumn));
+}
+
+void StateStack::addEmptyAction(QWidget *action)
+{
+    // Before the closing stretch, so the text and its action stay together in the middle.
+    _emptyColumn->insertWidget(_emptyColumn->count() - 1, action, 0, Qt::AlignHCenter);
 }
 
 void StateStack::setBody(QWidget *body)

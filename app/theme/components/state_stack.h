@@ -2,6 +2,7 @@
 
 #include <QStackedWidget>
 
+class QVBoxLayout;
 class ToneLabel;
 
 struct StateStackStyle {
@@ -19,6 +20,8 @@ public:
 
     // The stack takes the body; it is set once.
     void setBody(QWidget *body);
+    // A button under the empty state's text (the way out of an empty list), centred.
+    void addEmptyAction(QWidget *action);
     void showError(const QString &text);
     void showWaiting();
     void showEmpty();
@@ -29,4 +32,5 @@ public:
 private:
     enum Pane { errorPane, waitingPane, emptyPane, bodyPane };
     ToneLabel *_error;
+    QVBoxLayout *_emptyColumn;
 };
