@@ -128,13 +128,14 @@ bool Agent::_loadCredentials()
     return !_token->isEmpty();
 }
 
-QCoro::Task<QJsonValue> Agent::_call(QByteArray method, QString path, std::optional<QJsonValue> body)
+QCoro::Task<QJsonValue> Agent::_call(QByteArray method, QString path, std::optional<QJsonValue> body, qint64 limit)
 {
-    const QByteArray bytes = co_await _exchange(std::move(method), std::move(path), std::move(body));
+    const QByteArray bytes = co_await _exchange(std::move(method), std::move(path), std::move(body), limit);
     co_return decodeReply(bytes);
 }
 
-QCoro::Task<QByteArray> Agent::_exchange(QByteArray method, QString path, std::optional<QJsonValue> body)
+QCoro::Task<QByteArray> Agent::_exchange(QByteArray method, QString path, std::optional<QJsonValue> body,
+                                         qint64 limit)
 {
     // An empty token is as good as none: read the files again rather than send it.
     if (!_token || _token->isEmpty()) {
@@ -166,9 +167,19 @@ QCoro::Task<QByteArray> Agent::_exchange(QByteArray method, QString path, std::o
     });
     connect(raw, &QNetworkReply::metaDataChanged, &headTimer, &QTimer::stop);
     headTimer.start(_headTimeout);
+    // A body beyond the limit is cut off as soon as it is announced or has come that far.
+    bool tooLarge = false;
+    connect(raw, &QNetworkReply::downloadProgress, raw, [raw, limit, &tooLarge](qint64 received, qint64 total) {
+        if (!tooLarge && (received > limit || total > limit)) {
+            tooLarge = true;
+            raw->abort();
+        }
+    });
 
     co_await raw;
     headTimer.stop();
+    if (tooLarge)
+        throw ApiException(QStringLiteral("Réponse de l'agent trop volumineuse (plus de %1 Mo).").arg(limit >> 20));
 
     const QVariant statusAttribute = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (timedOut && !statusAttribute.isValid())
@@ -213,7 +224,7 @@ QCoro::Task<QJsonValue> Agent::coord(QByteArray method, const QString &path, std
 
 QCoro::Task<QJsonObject> Agent::status()
 {
-    co_return expectObject(co_await get(QStringLiteral("/api/status")), "/api/status");
+    co_return expectObject(co_await _call("GET", QStringLiteral("/api/status"), std::nullopt, statusLimit), "/api/status");
 }
 
 QCoro::Task<QJsonArray> Agent::remote()
@@ -230,7 +241,7 @@ QCoro::Task<QByteArray> Agent::listReply(const QString &device, const QString &s
 {
     const QString target = QStringLiteral("/api/remote/") + encodePathSegment(device) + QLatin1Char('/')
         + encodePathSegment(share) + QStringLiteral("/list?path=") + encodeQueryValue(path);
-    return _exchange("GET", target, std::nullopt);
+    return _exchange("GET", target, std::nullopt, listingLimit);
 }
 
 QCoro::Task<QJsonArray> Agent::list(const QString &device, const QString &share, const QString &path)

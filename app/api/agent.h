@@ -34,6 +34,12 @@ public:
     QCoro::Task<QJsonValue> coord(QByteArray method, const QString &path,
                                   std::optional<QJsonValue> body = std::nullopt);
 
+    // Replies beyond their limit are refused as they arrive: a status is small, a folder listing
+    // may be long (100 000 entries take about 8 MB), anything else stays well under the default.
+    static constexpr qint64 statusLimit = 1 << 20;
+    static constexpr qint64 listingLimit = qint64(256) << 20;
+    static constexpr qint64 replyLimit = qint64(64) << 20;
+
     QCoro::Task<QJsonObject> status();
     QCoro::Task<QJsonArray> remote();
     // The same shares as their reply body, unread, for a screen that reads them away from the window.
@@ -77,9 +83,11 @@ public:
 
 private:
     bool _loadCredentials();
-    QCoro::Task<QJsonValue> _call(QByteArray method, QString path, std::optional<QJsonValue> body);
+    QCoro::Task<QJsonValue> _call(QByteArray method, QString path, std::optional<QJsonValue> body,
+                                  qint64 limit = replyLimit);
     // The body of a 2xx reply as it came; every other outcome throws as the calls say.
-    QCoro::Task<QByteArray> _exchange(QByteArray method, QString path, std::optional<QJsonValue> body);
+    QCoro::Task<QByteArray> _exchange(QByteArray method, QString path, std::optional<QJsonValue> body,
+                                      qint64 limit = replyLimit);
     QString _home() const;
 
     QNetworkAccessManager *_client;

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void credentials_data();
     void credentials();
     void typedCallsRejectOtherKinds();
+    void repliesBeyondTheirLimitAreRefused();
     void utf8IsDecodedWhateverTheCharset();
 };
 
@@ -253,6 +254,33 @@ void TestAgent::credentials()
         QCOMPARE(outcome.error.value_or(QString()), error);
         QVERIFY(fake.requests().isEmpty());
     }
+}
+
+// A status is small and refused beyond its limit; a long folder listing still passes.
+void TestAgent::repliesBeyondTheirLimitAreRefused()
+{
+    FakeAgent fake;
+    const auto statusOf = [](qsizetype bytes) -> QByteArray {
+        return "{\"enrolled\":true,\"pad\":\"" + QByteArray(bytes, 'x') + "\"}";
+    };
+    QByteArray listing = "[";
+    for (int i = 0; i < 100000; ++i)
+        listing += QByteArray(i ? "," : "") + R"({"name":"fichier numéro )" + QByteArray::number(i) + R"(.jpg","dir":false,"size":123456,"mtime":1765000000})";
+    listing += "]";
+    QVERIFY(listing.size() > 7 << 20);   // a long listing: far beyond a status, well within its own limit
+    fake.onJson("GET", QStringLiteral("/api/remote/d/s/list"), listing);
+    Agent client;
+    client.setHome(fake.home());
+    client.setReplyHeadTimeout(5000ms);
+
+    fake.onJson("GET", QStringLiteral("/api/status"), statusOf(500 * 1024));
+    QVERIFY(awaitTask(client.status()).value);
+    fake.onJson("GET", QStringLiteral("/api/status"), statusOf(2 << 20));
+    const auto big = awaitTask(client.status());
+    QCOMPARE(big.error.value_or(QString()), QStringLiteral("Réponse de l'agent trop volumineuse (plus de 1 Mo)."));
+    const auto list = awaitTask(client.listReply(QStringLiteral("d"), QStringLiteral("s"), QString()));
+    QVERIFY2(list.value, qPrintable(list.error.value_or(QString())));
+    QCOMPARE(list.value->size(), listing.size());
 }
 
 void TestAgent::typedCallsRejectOtherKinds()
