@@ -79,11 +79,13 @@ QString agentHome()
 }
 
 Agent::Agent(QObject *parent)
-    : QObject(parent), _client(new QNetworkAccessManager(this))
+    : QObject(parent), _client(new QNetworkAccessManager(this)), _statusClient(new QNetworkAccessManager(this))
 {
-    // Loopback traffic must never go through a proxy taken from the environment.
-    _client->setProxy(QNetworkProxy::NoProxy);
-    _client->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    for (QNetworkAccessManager *client : {_client, _statusClient}) {
+        // Loopback traffic must never go through a proxy taken from the environment.
+        client->setProxy(QNetworkProxy::NoProxy);
+        client->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    }
 }
 
 Agent::~Agent() = default;
@@ -151,9 +153,12 @@ QCoro::Task<QByteArray> Agent::_exchange(QByteArray method, QString path, std::o
     request.setRawHeader("Content-Type", "application/json");
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
 
+    // The status poll has connections of its own: however busy the screens keep the others (a
+    // transfers page polling a slow agent), it never waits behind them and never looks dead.
+    QNetworkAccessManager *client = path == QLatin1String("/api/status") ? _statusClient : _client;
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        body ? _client->sendCustomRequest(request, method, encodeBody(*body))
-             : _client->sendCustomRequest(request, method),
+        body ? client->sendCustomRequest(request, method, encodeBody(*body))
+             : client->sendCustomRequest(request, method),
         [](QNetworkReply *r) { r->deleteLater(); });
 
     // The limit covers the wait for the reply head only; a long body may take its time.
@@ -166,7 +171,13 @@ QCoro::Task<QByteArray> Agent::_exchange(QByteArray method, QString path, std::o
         raw->abort();
     });
     connect(raw, &QNetworkReply::metaDataChanged, &headTimer, &QTimer::stop);
-    headTimer.start(_headTimeout);
+    // The limit counts from the moment the request leaves: a request waiting for one of the
+    // client's connections behind other screens' requests is not the agent being slow.
+    const std::chrono::milliseconds headLimit = _headTimeout;
+    connect(raw, &QNetworkReply::requestSent, &headTimer, [&headTimer, headLimit] {
+        if (!headTimer.isActive())
+            headTimer.start(headLimit);
+    });
     // A body beyond the limit is cut off as soon as it is announced or has come that far.
     bool tooLarge = false;
     connect(raw, &QNetworkReply::downloadProgress, raw, [raw, limit, &tooLarge](qint64 received, qint64 total) {

@@ -91,6 +91,7 @@ private:
     QString _home() const;
 
     QNetworkAccessManager *_client;
+    QNetworkAccessManager *_statusClient;
     std::optional<QString> _baseUrl;
     std::optional<QString> _token;
     std::optional<QString> _homeOverride;

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void credentials();
     void typedCallsRejectOtherKinds();
     void repliesBeyondTheirLimitAreRefused();
+    void statusIsNotStarvedByOtherRequests();
     void utf8IsDecodedWhateverTheCharset();
 };
 
@@ -281,6 +282,40 @@ void TestAgent::repliesBeyondTheirLimitAreRefused()
     const auto list = awaitTask(client.listReply(QStringLiteral("d"), QStringLiteral("s"), QString()));
     QVERIFY2(list.value, qPrintable(list.error.value_or(QString())));
     QCOMPARE(list.value->size(), listing.size());
+}
+
+namespace {
+QCoro::Task<> pollTransfers(Agent &client, int &ended)
+{
+    try {
+        co_await client.transfers();
+    } catch (const std::exception &) {
+    }
+    ++ended;
+}
+} // namespace
+
+// A slow agent keeps every connection of the screens busy (eight transfers polls waiting); the
+// status poll still goes out at once and is answered within the head limit.
+void TestAgent::statusIsNotStarvedByOtherRequests()
+{
+    FakeAgent fake;
+    FakeAgent::Reply hang;
+    hang.hang = true;
+    fake.on("GET", QStringLiteral("/api/transfers"), hang);
+    fake.onJson("GET", QStringLiteral("/api/status"), R"({"enrolled":true})");
+    Agent client;
+    client.setHome(fake.home());
+    client.setReplyHeadTimeout(1500ms);
+    int ended = 0;
+    for (int i = 0; i < 8; ++i)
+        pollTransfers(client, ended);
+    QTRY_VERIFY(fake.count(QStringLiteral("/api/transfers")) >= 6);
+    const auto status = awaitTask(client.status());
+    QVERIFY2(status.value, qPrintable(status.error.value_or(QString())));
+    // The waiting polls end (their connections closed) while the client still exists.
+    fake.stop();
+    QTRY_COMPARE(ended, 8);
 }
 
 void TestAgent::typedCallsRejectOtherKinds()
