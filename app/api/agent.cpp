@@ -14,7 +14,11 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcoronetworkreply.h>
+
+#include <exception>
 
 #include <memory>
 
@@ -130,10 +134,33 @@ bool Agent::_loadCredentials()
     return !_token->isEmpty();
 }
 
+namespace {
+struct Decoded {
+    QJsonValue value;
+    std::exception_ptr error;
+};
+
+Decoded decodeAside(const QByteArray &bytes)
+{
+    try {
+        return {decodeReply(bytes), nullptr};
+    } catch (...) {
+        return {{}, std::current_exception()};
+    }
+}
+} // namespace
+
 QCoro::Task<QJsonValue> Agent::_call(QByteArray method, QString path, std::optional<QJsonValue> body, qint64 limit)
 {
     const QByteArray bytes = co_await _exchange(std::move(method), std::move(path), std::move(body), limit);
-    co_return decodeReply(bytes);
+    if (bytes.size() < decodeAsideFrom)
+        co_return decodeReply(bytes);
+    // A long body is decoded on a worker thread, so the window keeps drawing meanwhile; its
+    // failure comes back as the same error.
+    Decoded decoded = co_await QtConcurrent::run(&decodeAside, bytes);
+    if (decoded.error)
+        std::rethrow_exception(decoded.error);
+    co_return decoded.value;
 }
 
 QCoro::Task<QByteArray> Agent::_exchange(QByteArray method, QString path, std::optional<QJsonValue> body,

@@ -39,6 +39,8 @@ public:
     static constexpr qint64 statusLimit = 1 << 20;
     static constexpr qint64 listingLimit = qint64(256) << 20;
     static constexpr qint64 replyLimit = qint64(64) << 20;
+    // Bodies from this size on are decoded away from the window.
+    static constexpr qsizetype decodeAsideFrom = 256 * 1024;
 
     QCoro::Task<QJsonObject> status();
     QCoro::Task<QJsonArray> remote();

@@ -24,6 +24,8 @@ private Q_SLOTS:
     void typedCallsRejectOtherKinds();
     void repliesBeyondTheirLimitAreRefused();
     void statusIsNotStarvedByOtherRequests();
+    void longBodiesDecodeAsShortOnesDo_data();
+    void longBodiesDecodeAsShortOnesDo();
     void utf8IsDecodedWhateverTheCharset();
 };
 
@@ -316,6 +318,38 @@ void TestAgent::statusIsNotStarvedByOtherRequests()
     // The waiting polls end (their connections closed) while the client still exists.
     fake.stop();
     QTRY_COMPARE(ended, 8);
+}
+
+// Long bodies are decoded on a worker thread: same value, same errors as short ones.
+void TestAgent::longBodiesDecodeAsShortOnesDo_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("error");
+    const QByteArray pad(Agent::decodeAsideFrom, ' ');
+    QTest::newRow("short array") << QByteArray(R"([{"id":1}])") << QString();
+    QTest::newRow("long array") << QByteArray(R"([{"id":1}])") + pad << QString();
+    QTest::newRow("short, not JSON") << QByteArray("<html>") << QStringLiteral("Réponse de l'agent illisible (JSON invalide).");
+    QTest::newRow("long, not JSON") << QByteArray("<html>") + pad << QStringLiteral("Réponse de l'agent illisible (JSON invalide).");
+    QTest::newRow("long, of another kind") << QByteArray(R"({"a":1})") + pad
+                                          << QStringLiteral("Réponse inattendue de l'agent : liste attendue pour /api/shares");
+}
+
+void TestAgent::longBodiesDecodeAsShortOnesDo()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, error);
+    FakeAgent fake;
+    fake.onJson("GET", QStringLiteral("/api/shares"), body);
+    Agent client;
+    client.setHome(fake.home());
+    const auto outcome = awaitTask(client.shares());
+    if (error.isEmpty()) {
+        QVERIFY2(outcome.value, qPrintable(outcome.error.value_or(QString())));
+        QCOMPARE(outcome.value->first().toObject().value("id").toInt(), 1);
+    } else {
+        QVERIFY(!outcome.value);
+        QCOMPARE(outcome.error.value_or(QString()).left(error.size()), error);
+    }
 }
 
 void TestAgent::typedCallsRejectOtherKinds()
