@@ -1,5 +1,6 @@
 #include "theme/buttons.h"
 
+#include "icons/lu.h"
 #include "theme/spinner.h"
 #include "theme/style.h"
 #include "theme/text_styles.h"
@@ -124,4 +125,11 @@ void setButtonBusy(QPushButton *button, bool busy)
 bool isButtonBusy(const QPushButton *button)
 {
     return button->property("fzBusy").toBool();
+}
+
+void setFilterButton(QPushButton *button, const QString &label, bool active)
+{
+    button->setText(label);
+    button->setAccessibleName(label);
+    button->setIcon(luIcon(QStringLiteral("list-filter"), active ? ColorRef(&Fz::accent) : ColorRef(&Fz::ink)));
 }

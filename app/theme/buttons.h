@@ -23,4 +23,6 @@ void setButtonIcon(QToolButton *button, const QString &icon);
 void setButtonColor(QPushButton *button, const ColorRef &background);
 // Busy: a small spinning ring in place of the icon, and the button disabled; not busy enables it again.
 void setButtonBusy(QPushButton *button, bool busy);
+// A list's "Filtres" button: its label (read aloud too), and its icon in `accent` while a filter holds.
+void setFilterButton(QPushButton *button, const QString &label, bool active);
 bool isButtonBusy(const QPushButton *button);

@@ -267,16 +267,8 @@ void RemotePage::_render()
         return;
     }
     _pages->setCurrentIndex(0);
-    if (_error) {
-        _content->showError(*_error);
-    } else if (!_shares) {
-        _content->showWaiting();
-    } else if (_shares->isEmpty()) {
-        _content->showEmpty();
-    } else {
-        _content->showBody();
+    if (_content->showState(_error, _shares.has_value(), _shares && _shares->isEmpty()))
         _renderBody();
-    }
 }
 
 void RemotePage::_renderBody()
@@ -284,10 +276,7 @@ void RemotePage::_renderBody()
     const RemoteViewState &v = view();
     _syncSide();
 
-    const int active = v.activeFilters();
-    _filterButton->setText(v.filterLabel());
-    _filterButton->setAccessibleName(v.filterLabel());
-    _filterButton->setIcon(luIcon(QStringLiteral("list-filter"), active ? ColorRef(&Fz::accent) : ColorRef(&Fz::ink)));
+    setFilterButton(_filterButton, v.filterLabel(), v.activeFilters() > 0);
     const QString viewTip = v.grid ? QStringLiteral("Afficher en liste") : QStringLiteral("Afficher en grille");
     setButtonIcon(_viewButton, v.grid ? QStringLiteral("list") : QStringLiteral("layout-grid"));
     _viewButton->setToolTip(viewTip);

@@ -180,25 +180,14 @@ QList<MyShare> SharesPage::shown() const
 
 void SharesPage::_render()
 {
-    if (_error) {
-        _content->showError(*_error);
-    } else if (!_shares) {
-        _content->showWaiting();
-    } else if (_shares->isEmpty()) {
-        _content->showEmpty();
-    } else {
-        _content->showBody();
+    if (_content->showState(_error, _shares.has_value(), _shares && _shares->isEmpty()))
         _renderBody();
-    }
 }
 
 void SharesPage::_renderBody()
 {
     const MySharesFilter &f = filter();
-    const QString label = f.label(_audience);
-    _filterButton->setText(label);
-    _filterButton->setAccessibleName(label);
-    _filterButton->setIcon(luIcon(QStringLiteral("list-filter"), f.active() ? ColorRef(&Fz::accent) : ColorRef(&Fz::ink)));
+    setFilterButton(_filterButton, f.label(_audience), f.active());
 
     _shownList = shown();
     _countLine->setText(shareCountText(int(_shownList.size())));

@@ -52,3 +52,16 @@ void StateStack::showError(const QString &text)
 void StateStack::showWaiting() { setCurrentIndex(waitingPane); }
 void StateStack::showEmpty() { setCurrentIndex(emptyPane); }
 void StateStack::showBody() { setCurrentIndex(bodyPane); }
+
+bool StateStack::showState(const std::optional<QString> &error, bool loaded, bool empty)
+{
+    if (error)
+        showError(*error);
+    else if (!loaded)
+        showWaiting();
+    else if (empty)
+        showEmpty();
+    else
+        showBody();
+    return !error && loaded && !empty;
+}

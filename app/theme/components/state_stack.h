@@ -2,6 +2,8 @@
 
 #include <QStackedWidget>
 
+#include <optional>
+
 class QVBoxLayout;
 class ToneLabel;
 
@@ -26,6 +28,9 @@ public:
     void showWaiting();
     void showEmpty();
     void showBody();
+    // The state a loaded list is in: its error, else waiting for its first answer, else empty,
+    // else its body (true then, for the caller to fill it).
+    bool showState(const std::optional<QString> &error, bool loaded, bool empty);
 
     ToneLabel *errorLabel() const { return _error; }
 
