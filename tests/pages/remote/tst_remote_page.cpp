@@ -1,6 +1,7 @@
 #include "api/agent.h"
 #include "await_task.h"
 #include "fake_agent.h"
+#include "menu_helpers.h"
 #include "pages/browser/browser.h"
 #include "pages/browser/address_bar.h"
 #include "pages/remote/remote_page.h"
@@ -75,24 +76,7 @@ QMenu *openMenu(RemotePage &page, const char *button, const char *menu)
     return page.findChild<QMenu *>(QLatin1String(menu));
 }
 
-void choose(QMenu *menu, const QString &text)
-{
-    for (QAction *a : menu->actions())
-        if (a->text() == text) {
-            a->trigger();
-            menu->close();
-            return;
-        }
-    QFAIL(qPrintable(QStringLiteral("no menu entry ") + text));
-}
 
-QStringList entries(QMenu *menu)
-{
-    QStringList out;
-    for (QAction *a : menu->actions())
-        out << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isChecked() ? QStringLiteral("*") : QString()));
-    return out;
-}
 } // namespace
 
 class TestRemotePage : public QObject

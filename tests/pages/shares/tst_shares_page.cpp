@@ -1,6 +1,7 @@
 #include "api/agent.h"
 #include "dialog_helpers.h"
 #include "fake_agent.h"
+#include "menu_helpers.h"
 #include "fake_native.h"
 #include "main/toast.h"
 #include "pages/shares/grant_row.h"
@@ -88,24 +89,7 @@ QMenu *openFilterMenu(SharesPage &page)
     return page.findChild<QMenu *>(QStringLiteral("filterMenu"));
 }
 
-QStringList entries(QMenu *menu)
-{
-    QStringList out;
-    for (QAction *a : menu->actions())
-        out << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isChecked() ? QStringLiteral("*") : QString()));
-    return out;
-}
 
-void choose(QMenu *menu, const QString &text)
-{
-    for (QAction *a : menu->actions())
-        if (a->text() == text) {
-            a->trigger();
-            menu->close();
-            return;
-        }
-    QFAIL(qPrintable(QStringLiteral("no menu entry ") + text));
-}
 
 QJsonObject bodyOf(const FakeAgent::Request &r) { return QJsonDocument::fromJson(r.body).object(); }
 } // namespace
