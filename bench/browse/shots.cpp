@@ -5,6 +5,7 @@
 #include "pages/browser/browser.h"
 #include "pages/browser/browser_list.h"
 #include "pages/remote/remote_page.h"
+#include "waiting.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,28 +13,6 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 #include <QToolButton>
-
-namespace {
-bool waitFor(const std::function<bool()> &ready, int ms = 15000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!ready()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
-}
-
-void settle(int ms = 600)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-} // namespace
 
 int main(int argc, char **argv)
 {

@@ -9,6 +9,7 @@
 #include "pages/shares/share_card.h"
 #include "pages/shares/shares_page.h"
 #include "theme/components/lazy_list.h"
+#include "waiting.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,25 +23,6 @@
 #include <QToolButton>
 
 namespace {
-bool waitFor(const std::function<bool()> &ready, int ms = 15000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!ready()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
-}
-
-void settle(int ms = 600)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 QJsonObject grant(const char *kind, const char *name, const char *rights)
 {
