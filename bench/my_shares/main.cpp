@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -66,25 +65,16 @@ Audience audience()
     return *Audience::read(QJsonObject{{"friends", friends}}, circles, QJsonObject{{"groups", groups}});
 }
 
-// The page asks the agent for its shares as it is built; that load fails here (nobody answers),
-// and the bench waits for it so it cannot land over the shares the bench hands in.
+// A page as it stands before its first answer: never made active, it loads nothing of its own.
 std::unique_ptr<SharesPage> emptyPage()
 {
     auto page = std::make_unique<SharesPage>();
     page->resize(1200, 800);
     page->show();
-    QElapsedTimer waited;
-    waited.start();
-    while (!page->errorText() && waited.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     settle(*page);
     return page;
 }
 
-QString line(const char *what, const Figures &f)
-{
-    return QStringLiteral("  %1 min %2 ms  median %3 ms").arg(QLatin1String(what)).arg(f.min, 0, 'f', 2).arg(f.median, 0, 'f', 2);
-}
 } // namespace
 
 int main(int argc, char **argv)
@@ -93,13 +83,6 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     qputenv("FENU_HOME", home.path().toUtf8());
-    // No agent answers here (the discard port): the page's own load fails at once and the bench
-    // hands it the bytes.
-    for (const auto &[name, content] : {std::pair{"api.addr", "127.0.0.1:9"}, std::pair{"api.token", "bench"}}) {
-        QFile file(home.filePath(QLatin1String(name)));
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) < 0)
-            return 1;
-    }
     QApplication app(argc, argv);
     buildTheme(app);
     QTextStream out(stdout);

@@ -65,10 +65,6 @@ std::unique_ptr<RemotePage> emptyPage()
     return page;
 }
 
-QString line(const char *what, const Figures &f)
-{
-    return QStringLiteral("  %1 min %2 ms  median %3 ms").arg(QLatin1String(what)).arg(f.min, 0, 'f', 2).arg(f.median, 0, 'f', 2);
-}
 } // namespace
 
 int main(int argc, char **argv)

@@ -111,7 +111,6 @@ SharesPage::SharesPage(QWidget *parent)
     });
     connect(_filterButton, &QPushButton::clicked, this, &SharesPage::_openFilterMenu);
     _render();
-    load();
 }
 
 SharesPage::~SharesPage() = default;

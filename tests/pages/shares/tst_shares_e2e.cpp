@@ -7,6 +7,7 @@
 #include "main/toast.h"
 #include "pages/shares/grant_row.h"
 #include "pages/shares/share_card.h"
+#include "share_card_helpers.h"
 #include "pages/shares/share_editor.h"
 #include "pages/shares/shares_page.h"
 #include "theme/components/chip.h"
@@ -31,14 +32,6 @@ ShareCard *card(const SharesPage &page, const QString &name)
     return nullptr;
 }
 
-QStringList chipNames(ShareCard *card)
-{
-    QStringList out;
-    if (card)
-        for (Chip *chip : card->chipFlow()->chips())
-            out << chip->accessibleName();
-    return out;
-}
 
 GrantRow *grantRow(ShareEditor &editor, int index)
 {

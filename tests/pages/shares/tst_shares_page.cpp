@@ -6,6 +6,7 @@
 #include "main/toast.h"
 #include "pages/shares/grant_row.h"
 #include "pages/shares/share_card.h"
+#include "share_card_helpers.h"
 #include "pages/shares/share_editor.h"
 #include "pages/shares/shares_page.h"
 #include "recording_desktop.h"
@@ -69,14 +70,6 @@ ShareCard *card(const SharesPage &page, const QString &name)
     return nullptr;
 }
 
-QStringList chipNames(ShareCard *card)
-{
-    QStringList out;
-    if (card)
-        for (Chip *chip : card->chipFlow()->chips())
-            out << chip->accessibleName();
-    return out;
-}
 
 QString countLine(const SharesPage &page) { return page.findChild<QLabel *>(QStringLiteral("count"))->text(); }
 QPushButton *filterButton(const SharesPage &page) { return page.findChild<QPushButton *>(QStringLiteral("filter")); }
@@ -429,8 +422,8 @@ void TestSharesPage::cancelledPickSendsNothing()
 void TestSharesPage::reloadsWhenShownAgain()
 {
     auto page = makePage();
-    // The load of creation and the one of becoming active.
-    QTRY_COMPARE(_fake->count("/api/coord/v1/groups"), 2);
+    // One load when it becomes active, none of its own when it is built.
+    QTRY_COMPARE(_fake->count("/api/coord/v1/groups"), 1);
     const int before = _fake->count("/api/shares");
     page->setActive(false);
     page->setActive(true);
