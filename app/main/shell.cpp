@@ -173,6 +173,8 @@ QCoro::Task<> Shell::startAgent()
 QCoro::Task<> Shell::_loadSocial()
 {
     QPointer<Shell> self(this);
+    // Social loads overlap as polls do; an older one must not replace the record of a newer one.
+    const quint64 ticket = _socialLoads.ticket();
     QJsonObject me, friends, groups;
     try {
         // The three requests run side by side; any failure drops the whole load.
@@ -185,7 +187,7 @@ QCoro::Task<> Shell::_loadSocial()
     } catch (const std::exception &) {
         co_return;
     }
-    if (!self)
+    if (!self || !_socialLoads.accept(ticket))
         co_return;
 
     const int total = int(json::array(friends.value(QStringLiteral("incoming"))).size()

@@ -89,6 +89,7 @@ private:
     QJsonArray _notices;
     int _pollCount = 0;
     LatestAnswer _polls;
+    LatestAnswer _socialLoads;
     QHash<qint64, QString> _transferStates;
     bool _quitting = false;
     AppWindow *_window;
