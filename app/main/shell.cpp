@@ -1,5 +1,7 @@
 #include "main/shell.h"
 
+#include "main/shortcuts.h"
+
 #include "api/agent.h"
 #include "api/json.h"
 #include "contours/contours.h"
@@ -81,6 +83,7 @@ Shell::Shell(Options options, QWidget *parent)
     _views->addWidget(_agentDown);
 
     _render();
+    installShortcuts(*this);
 
     // Window events, the tray icon and hide-on-close come before the first poll.
     QPointer<Shell> self(this);
@@ -206,6 +209,8 @@ QCoro::Task<> Shell::_loadSocial()
         _notify(securityNotice(json::toString(unseen.at(i).toObject().value(QStringLiteral("text")))));
 
     _meRecord = me;
+    _friendsRecord = friends;
+    _groupsRecord = groups;
     _notices = unseen;
     _pending = total;
     if (const ScreenSpec *screen = screenAt(_page); screen && !gateOpen(screen->gate, staff(), canAgents()))

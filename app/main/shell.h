@@ -41,6 +41,9 @@ public:
     AgentState state() const { return _state; }
     const QJsonObject &lastStatus() const { return _lastStatus; }
     const std::optional<QJsonObject> &meRecord() const { return _meRecord; }
+    // The last friends and groups answers of the social load (empty before the first).
+    const QJsonObject &friendsRecord() const { return _friendsRecord; }
+    const QJsonObject &groupsRecord() const { return _groupsRecord; }
     int page() const { return _page; }
     int pending() const { return _pending; }
     const QJsonArray &notices() const { return _notices; }
@@ -85,6 +88,8 @@ private:
     QTimer *_refreshTimer;
     bool _starting = false;
     std::optional<QJsonObject> _meRecord;
+    QJsonObject _friendsRecord;
+    QJsonObject _groupsRecord;
     int _pending = 0;
     QJsonArray _notices;
     int _pollCount = 0;

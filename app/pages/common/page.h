@@ -1,6 +1,9 @@
 #pragma once
 
+#include "models/quick_switch.h"
+
 #include <QWidget>
+#include <vector>
 
 // A screen of the page area. Pages stay alive side by side while the agent is ready;
 // only the selected one is active, and a page may load or poll only while active.
@@ -17,6 +20,12 @@ public:
         _active = active;
         activeChanged(active);
     }
+
+    // Loads again what the page shows (F5); a page with nothing to load does nothing.
+    virtual void reload() {}
+    // What of the page the quick switcher may open by name, and opening one of them by its id.
+    virtual std::vector<SwitchItem> switchItems() const { return {}; }
+    virtual void showItem(const QString &id) { Q_UNUSED(id); }
 
 protected:
     virtual void activeChanged(bool active) { Q_UNUSED(active); }

@@ -163,6 +163,32 @@ RemotePage::~RemotePage() = default;
 
 Browser *RemotePage::browser() const { return _browser.data(); }
 
+std::vector<SwitchItem> RemotePage::switchItems() const
+{
+    std::vector<SwitchItem> items;
+    for (const RemoteShare &share : all())
+        items.push_back({SwitchItem::Kind::share, share.shareName,
+                         share.ownerName + QStringLiteral(" · ") + share.deviceName, share.key()});
+    return items;
+}
+
+void RemotePage::showItem(const QString &key)
+{
+    for (const RemoteShare &share : all())
+        if (share.key() == key) {
+            openShare(share);
+            return;
+        }
+}
+
+void RemotePage::reload()
+{
+    if (_browser)
+        _browser->load();
+    else
+        load();
+}
+
 QCoro::Task<> RemotePage::load()
 {
     QPointer self(this);

@@ -30,6 +30,10 @@ public:
     static constexpr int refreshMs = 30000;
 
     QCoro::Task<> load();
+    // The open folder when a share is open, else the list of shares.
+    void reload() override;
+    std::vector<SwitchItem> switchItems() const override;
+    void showItem(const QString &key) override;
     // Stores the shares as the agent answered them and brings the screen in line.
     void showShares(const QJsonArray &list);
     void showSnapshot(ShareSnapshot snapshot);

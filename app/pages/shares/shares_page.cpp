@@ -248,3 +248,20 @@ QCoro::Task<> SharesPage::remove(MyShare share)
     if (self)
         load();
 }
+
+std::vector<SwitchItem> SharesPage::switchItems() const
+{
+    std::vector<SwitchItem> items;
+    for (const MyShare &share : all())
+        items.push_back({SwitchItem::Kind::myShare, share.name, share.path, share.id});
+    return items;
+}
+
+void SharesPage::showItem(const QString &id)
+{
+    for (const MyShare &share : all())
+        if (share.id == id) {
+            _searchField->setText(share.name);
+            return;
+        }
+}

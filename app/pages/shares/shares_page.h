@@ -23,6 +23,10 @@ public:
     ~SharesPage() override;
 
     QCoro::Task<> load();
+    void reload() override { load(); }
+    std::vector<SwitchItem> switchItems() const override;
+    // Shows that share alone, by searching for its name.
+    void showItem(const QString &id) override;
     // Stores shares and the audience they are labelled with, and brings the screen in line.
     void showShares(QList<MyShare> shares, Audience audience);
     void showShares(QList<MyShare> shares, Audience audience, MyShareTexts texts);

@@ -35,6 +35,7 @@ public:
     explicit TransfersPage(Options options, QWidget *parent = nullptr);
 
     QCoro::Task<> load();
+    void reload() override { load(); }
     // Stores a queue as the agent answered it and brings the cards in line (one tick more).
     void showTransfers(const QJsonArray &list);
     void showQueue(TransferQueue queue);

@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QtTest>
 
-// The open dialog of that name, once it shows; null when none comes.
-inline QDialog *openDialog(const QString &name)
+// The open dialog of that name, once it shows; null when none comes within the wait.
+inline QDialog *openDialog(const QString &name, int waitMs = 3000)
 {
     QDialog *found = nullptr;
     const auto look = [&] {
@@ -15,7 +15,7 @@ inline QDialog *openDialog(const QString &name)
                 found = d;
         return found != nullptr;
     };
-    for (int waited = 0; !look() && waited < 3000; waited += 10)
+    for (int waited = 0; !look() && waited < waitMs; waited += 10)
         QTest::qWait(10);
     return found;
 }

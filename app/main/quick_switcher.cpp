@@ -1,0 +1,177 @@
+#include "main/quick_switcher.h"
+
+#include "api/json.h"
+#include "main/nav_item.h"
+#include "main/page_slots.h"
+#include "main/shell.h"
+#include "main/sidebar.h"
+#include "pages/common/dialogs.h"
+#include "pages/common/page.h"
+#include "theme/components/search_field.h"
+#include "theme/text_styles.h"
+
+#include <QDialog>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+struct SwitcherStyle {
+    int width = 520;
+    int listHeight = 320;
+    int shown = 50;
+    int rowGap = 4;
+};
+constexpr SwitcherStyle kStyle;
+
+Page *pageAt(const Shell &shell, int slot)
+{
+    return shell.pageSlots() ? qobject_cast<Page *>(shell.pageSlots()->slot(slot)) : nullptr;
+}
+
+void addNamed(std::vector<SwitchItem> &items, SwitchItem::Kind kind, const QJsonArray &list, const char *nameKey,
+              int slot)
+{
+    for (const QJsonValue &value : list) {
+        const QJsonObject o = json::object(value);
+        const QString name = json::toString(o.value(QLatin1String(nameKey)));
+        if (!name.isEmpty())
+            items.push_back({kind, name, {}, json::toString(o.value(QLatin1String("id"))), slot});
+    }
+}
+
+// Up, Down and Enter typed in the field move in the list and open, so the hands stay on the keys.
+class SwitcherKeys : public QObject
+{
+public:
+    SwitcherKeys(QListWidget *list, std::function<void()> open, QObject *parent)
+        : QObject(parent), _list(list), _open(std::move(open)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const int count = _list->count();
+        if ((key == Qt::Key_Down || key == Qt::Key_Up) && count > 0) {
+            const int step = key == Qt::Key_Down ? 1 : -1;
+            _list->setCurrentRow((qMax(_list->currentRow(), 0) + step + count) % count);
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            _open();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QListWidget *_list;
+    std::function<void()> _open;
+};
+} // namespace
+
+std::vector<SwitchItem> switchItems(const Shell &shell)
+{
+    std::vector<SwitchItem> items;
+    if (!shell.pageSlots() || shell.currentView() != shell.pageSlots())
+        return items;
+    const QList<NavItem *> entries = shell.sidebar()->visibleEntries();
+    for (NavItem *entry : entries)
+        for (int slot = 0; slot < PageSlots::agents + 1; ++slot)
+            if (shell.sidebar()->entryFor(slot) == entry && entry->isEnabled())
+                items.push_back({SwitchItem::Kind::page, entry->label(), {}, {}, slot});
+    for (int slot = 0; slot < PageSlots::agents + 1; ++slot)
+        if (Page *page = pageAt(shell, slot); page && shell.sidebar()->entryFor(slot)
+                                                  && shell.sidebar()->entryFor(slot)->isVisible())
+            for (SwitchItem &item : page->switchItems()) {
+                item.slot = slot;
+                items.push_back(std::move(item));
+            }
+    addNamed(items, SwitchItem::Kind::person, json::array(shell.friendsRecord().value(QStringLiteral("friends"))),
+             "display_name", PageSlots::people);
+    addNamed(items, SwitchItem::Kind::group, json::array(shell.groupsRecord().value(QStringLiteral("groups"))), "name",
+             PageSlots::people);
+    if (shell.canAgents() && shell.meRecord()) {
+        QJsonArray agents;
+        for (const QJsonValue &device : json::array(shell.meRecord()->value(QStringLiteral("devices"))))
+            if (json::isTrue(json::object(device).value(QStringLiteral("agent"))))
+                agents.append(device);
+        addNamed(items, SwitchItem::Kind::agent, agents, "name", PageSlots::agents);
+    }
+    return items;
+}
+
+void openSwitchItem(Shell &shell, const SwitchItem &item)
+{
+    NavItem *entry = shell.sidebar()->entryFor(item.slot);
+    if (!entry || !entry->isVisible() || !entry->isEnabled())
+        return;
+    shell.setPage(item.slot);
+    if (item.kind == SwitchItem::Kind::page)
+        return;
+    if (Page *page = pageAt(shell, item.slot)) {
+        // People and groups share one page: the id says which kind it is.
+        const QString prefix = item.kind == SwitchItem::Kind::person ? QStringLiteral("person:")
+            : item.kind == SwitchItem::Kind::group                   ? QStringLiteral("group:")
+                                                                     : QString();
+        page->showItem(prefix + item.id);
+    }
+}
+
+void showQuickSwitcher(Shell &shell)
+{
+    if (auto *open = shell.window()->findChild<QDialog *>(QStringLiteral("quickSwitcher")); open && open->isVisible())
+        return;
+    auto catalogue = std::make_shared<SwitchCatalogue>(switchItems(shell));
+    QPointer<QDialog> dialog = dialogFrame(&shell, QStringLiteral("Aller à…"), QStringLiteral("quickSwitcher"));
+    QVBoxLayout *column = dialogColumn(dialog);
+    auto *field = new SearchField(QStringLiteral("Une page, un partage, une personne, un groupe, un agent…"), dialog);
+    field->setObjectName(QStringLiteral("query"));
+    field->setAccessibleName(QStringLiteral("Aller à"));
+    field->setFixedWidth(kStyle.width);
+    column->addWidget(field);
+    auto *list = new QListWidget(dialog);
+    list->setObjectName(QStringLiteral("results"));
+    list->setAccessibleName(QStringLiteral("Résultats"));
+    list->setFixedSize(kStyle.width, kStyle.listHeight);
+    list->setFocusPolicy(Qt::NoFocus);   // the field keeps the keys; arrows move the choice
+    list->setFrameShape(QFrame::NoFrame);
+    list->setSpacing(kStyle.rowGap);
+    list->setFont(textFont(TextStyle::BodyLarge));
+    list->viewport()->setAutoFillBackground(false);
+    column->addWidget(list);
+
+    auto shown = std::make_shared<std::vector<int>>();
+    const auto refill = [catalogue, shown, list](const QString &query) {
+        *shown = catalogue->match(query, kStyle.shown);
+        list->clear();
+        for (const int index : *shown) {
+            const SwitchItem &item = catalogue->items()[std::size_t(index)];
+            QString text = item.title + QStringLiteral("  ·  ") + switchKindLabel(item.kind);
+            if (!item.detail.isEmpty())
+                text += QStringLiteral("  ·  ") + item.detail;
+            list->addItem(text);
+        }
+        list->setCurrentRow(shown->empty() ? -1 : 0);
+    };
+    QObject::connect(field, &QLineEdit::textChanged, dialog, refill);
+    QPointer<Shell> owner(&shell);
+    const auto open = [catalogue, shown, list, dialog, owner] {
+        const int row = list->currentRow();
+        if (row < 0 || std::size_t(row) >= shown->size() || !owner)
+            return;
+        const SwitchItem item = catalogue->items()[std::size_t((*shown)[std::size_t(row)])];
+        dialog->accept();
+        openSwitchItem(*owner, item);
+    };
+    QObject::connect(list, &QListWidget::itemActivated, dialog, open);
+    field->installEventFilter(new SwitcherKeys(list, open, dialog));
+    field->setFocus();
+    runDialog(dialog, &shell);
+}
