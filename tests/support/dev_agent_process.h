@@ -9,6 +9,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
 // The development agent as an end-to-end test runs it: a seeded demo home of its own, served
 // on a free port, with the program's agent client pointed at it, and stopped at the end.
 class DevAgentProcess
@@ -39,6 +44,11 @@ public:
         if (!seed.waitForFinished(60000) || seed.exitCode() != 0)
             return QStringLiteral("seeding failed");
         _agent.setProcessEnvironment(environment());
+#ifdef Q_OS_LINUX
+        // A test that dies (a crash, a timeout) takes its agent with it: an orphan would keep
+        // serving, and keep whatever the test run inherited open (a build lock) for ever.
+        _agent.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#endif
         _agent.start(_binary, {QStringLiteral("serve"), QStringLiteral("--port"), QStringLiteral("0")});
         if (!_agent.waitForStarted())
             return QStringLiteral("the agent did not start");
