@@ -10,12 +10,16 @@
 #include "pages/people/circle_editor.h"
 #include "pages/people/circle_row.h"
 #include "pages/people/circles_tab.h"
+#include "pages/people/me_card.h"
+#include "theme/ftabs.h"
 #include "people_helpers.h"
+#include "theme/elided_text.h"
 #include "theme/pill.h"
 #include "window/app_window.h"
 
 #include <QCheckBox>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -107,19 +111,30 @@ void TestPeopleE2E::friendsGroupsCodesAndCircles()
     groups->setOpen("g-famille", true);
     QTRY_VERIFY(memberRow(page, "Hugo Bernard"));
     QTRY_COMPARE(builtRows<GroupHeading>(groups->list()).size(), 2);
+    const auto codes = [groups] {
+        QStringList out;
+        for (CodeRow *row : builtRows<CodeRow>(groups->list()))
+            out << row->code();
+        return out;
+    };
+    const QStringList before = codes();
     static_cast<QPushButton *>(builtRows<GroupHeading>(groups->list()).at(1)->control())->click();
     QDialog *dialog = openDialog("codeDialog");
     QVERIFY(dialog);
     dialogButton(dialog, "Créer le code")->click();
     QDialog *shown = openDialog("showCodeDialog");
     QVERIFY(shown);
+    const QString created = shown->findChild<QLabel *>("code")->text();
     dialogButton(shown, "Fermer")->click();
-    QTRY_COMPARE(builtRows<CodeRow>(groups->list()).size(), 1);
-    CodeRow *code = builtRows<CodeRow>(groups->list()).at(0);
-    QVERIFY(!code->code().isEmpty());
+    QTRY_COMPARE(codes().size(), before.size() + 1);
+    QVERIFY(codes().contains(created) && !before.contains(created));
+    CodeRow *code = nullptr;
+    for (CodeRow *row : builtRows<CodeRow>(groups->list()))
+        if (row->code() == created)
+            code = row;
     QVERIFY(code->findChild<ElidedText *>("limits")->text().endsWith(QStringLiteral("0 / 1 utilisation")));
     code->removeButton()->click();
-    QTRY_VERIFY(builtRows<CodeRow>(groups->list()).isEmpty());
+    QTRY_COMPARE(codes(), before);
 
     // Hugo, a plain member, made manager.
     QVERIFY(memberRow(page, "Hugo Bernard")->pill()->isHidden());

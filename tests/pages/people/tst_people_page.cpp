@@ -1,4 +1,5 @@
 #include "api/agent.h"
+#include "await_task.h"
 #include "dialog_helpers.h"
 #include "fake_agent.h"
 #include "fake_native.h"
@@ -12,6 +13,7 @@
 #include "theme/components/state_stack.h"
 #include "theme/components/tone_label.h"
 #include "theme/ftabs.h"
+#include "theme/elided_text.h"
 #include "theme/pill.h"
 #include "theme/section_title.h"
 #include "window/app_window.h"
@@ -108,7 +110,20 @@ private:
     }
     // Waits for the page's first data.
     void loaded(PeoplePage &page) { QTRY_VERIFY(page.data().has_value()); }
-    int loads() const { return _fake->count("/api/coord/v1/groups"); }
+    // Loads, counted by one of their four GETs (a POST to the same path is no load).
+    int loads() const
+    {
+        const QList<FakeAgent::Request> all = _fake->requestsTo("/api/coord/v1/groups");
+        return int(std::count_if(all.begin(), all.end(), [](const FakeAgent::Request &r) { return r.method == "GET"; }));
+    }
+    QJsonObject lastPostTo(const QString &path) const
+    {
+        const QList<FakeAgent::Request> all = _fake->requestsTo(path);
+        for (auto it = all.rbegin(); it != all.rend(); ++it)
+            if (it->method == "POST")
+                return bodyOf(*it);
+        return {};
+    }
     int posts() const
     {
         return int(std::count_if(_fake->requests().begin(), _fake->requests().end(),
@@ -236,7 +251,7 @@ void TestPeoplePage::friendRequestByCode()
     QTest::keyClick(tab->codeField(), Qt::Key_Return);
     QTRY_COMPARE(currentToast(page.get()), QStringLiteral("Aucun compte ne correspond à ce code ami."));
     QCOMPARE(posts(), 1);
-    QCOMPARE(bodyOf(_fake->requests().last()), (QJsonObject{{"friend_code", "FN-9"}}));
+    QCOMPARE(lastPostTo("/api/coord/v1/friends"), (QJsonObject{{"friend_code", "FN-9"}}));
     // The code typed stays after a failure.
     QCOMPARE(tab->codeField()->text(), QStringLiteral(" FN-9 "));
 
@@ -421,7 +436,7 @@ void TestPeoplePage::manageAndInviteMenusSendTheirChange()
     _fake->onJson("POST", "/api/coord/v1/friends", "{}");
     memberRow(*page, "Zoé")->askButton()->click();
     QTRY_COMPARE(currentToast(page.get()), QStringLiteral("Demande envoyée à Zoé"));
-    QCOMPARE(bodyOf(_fake->requestsTo("/api/coord/v1/friends").last()), (QJsonObject{{"user", "u-zoe"}}));
+    QCOMPARE(lastPostTo("/api/coord/v1/friends"), (QJsonObject{{"user", "u-zoe"}}));
 }
 
 void TestPeoplePage::joinEmptiesTheFieldEvenWhenRefused()
