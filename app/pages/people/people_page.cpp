@@ -66,9 +66,9 @@ PeoplePage::PeoplePage(std::function<void()> onChange, QWidget *parent)
 
     connect(_card, &MeCard::renameAsked, this, [this] { renameMe(); });
     connect(_card, &MeCard::copyAsked, this, &PeoplePage::copyFriendCode);
+    // Loads when shown (activeChanged), as the other pages do: the shell builds every page at
+    // once and counts on them staying quiet until one is chosen.
     _render();
-    // Built when the agent becomes ready: the first load starts now, the next ones when shown again.
-    load();
 }
 
 PeoplePage::~PeoplePage() = default;

@@ -106,6 +106,7 @@ private:
         _current = page.get();
         page->resize(1000, 760);
         page->show();
+        page->setActive(true);
         return page;
     }
     // Waits for the page's first data.
@@ -151,6 +152,7 @@ private Q_SLOTS:
     void codesOfAGroup();
     void circlesRowsAndEditorOrder();
     void circleEditorWithoutFriends();
+    void loadsWhenShownOnly();
 };
 
 void TestPeoplePage::cardTabsAndFriendSections()
@@ -581,6 +583,21 @@ void TestPeoplePage::circleEditorWithoutFriends()
     QTRY_COMPARE(_fake->count("/api/coord/v1/circles/c1"), 1);
     QCOMPARE(bodyOf(_fake->requestsTo("/api/coord/v1/circles/c1").at(0)),
              (QJsonObject{{"name", "Intimes"}, {"members", QJsonArray{"u-lea", "u-old"}}}));
+}
+
+void TestPeoplePage::loadsWhenShownOnly()
+{
+    auto page = makePage();
+    loaded(*page);
+    const int shown = loads();
+    page->setActive(false);
+    // Built but never shown: no load of its own; the page shown again is the sentinel.
+    PeoplePage hidden;
+    page->setActive(true);
+    QTRY_COMPARE(loads(), shown + 1);
+    QTest::qWait(100);
+    QCOMPARE(loads(), shown + 1);
+    QVERIFY(!hidden.data());
 }
 
 QTEST_MAIN(TestPeoplePage)
