@@ -1,6 +1,8 @@
 #include "main/page_slots.h"
+#include "main/shell.h"
 #include "main/screens.h"
 #include "pages/common/page.h"
+#include "pages/people/people_page.h"
 #include "pages/remote/remote_page.h"
 #include "pages/shares/shares_page.h"
 #include "pages/transfers/transfers_page.h"
@@ -15,6 +17,15 @@ QWidget *build(Shell &)
     return new Screen;
 }
 
+// After each change of the people page the shell reloads its own copy (badges, notices).
+QWidget *buildPeople(Shell &shell)
+{
+    return new PeoplePage([guard = QPointer<Shell>(&shell)] {
+        if (guard)
+            guard->_loadSocial();
+    });
+}
+
 // Sidebar order. Screens not built yet show an empty page.
 constexpr std::array kScreens{
     ScreenSpec{PageSlots::remote, "page-remote", "folder-down", "Partagé avec moi", Gate::none, Badge::none,
@@ -22,7 +33,7 @@ constexpr std::array kScreens{
     ScreenSpec{PageSlots::shares, "page-shares", "folder-up", "Mes partages", Gate::none, Badge::none,
                &build<SharesPage>},
     ScreenSpec{PageSlots::agents, "page-agents", "bot", "Agents", Gate::agents, Badge::none, &build<Page>},
-    ScreenSpec{PageSlots::people, "page-people", "users", "Personnes", Gate::none, Badge::pending, &build<Page>},
+    ScreenSpec{PageSlots::people, "page-people", "users", "Personnes", Gate::none, Badge::pending, &buildPeople},
     ScreenSpec{PageSlots::transfers, "page-transfers", "arrow-down-up", "Transferts", Gate::none,
                Badge::activeTransfers, &build<TransfersPage>},
     ScreenSpec{PageSlots::settings, "page-settings", "sliders-horizontal", "Réglages", Gate::none, Badge::none,

@@ -1,0 +1,77 @@
+// Pictures of "Personnes" against a running agent, for looking at them: people_shots <folder>
+// saves people-friends, people-groups (the first group open), people-group-menu (a member's
+// "Gérer" menu), people-circles and people-circle-editor PNGs of the screen around the window
+// (appearance from FENU_APPEARANCE).
+#include "main/fenu_app.h"
+#include "main/page_slots.h"
+#include "main/shell.h"
+#include "pages/people/circle_row.h"
+#include "pages/people/circles_tab.h"
+#include "pages/people/group_rows.h"
+#include "pages/people/groups_tab.h"
+#include "pages/people/people_page.h"
+#include "theme/components/lazy_list.h"
+#include "waiting.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QScreen>
+#include <QTextStream>
+#include <QToolButton>
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    prepareApplication(application);
+    QTextStream err(stderr);
+    const QString dir = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".")).absolutePath();
+    const QString suffix = qEnvironmentVariable("FENU_APPEARANCE", QStringLiteral("light"));
+    QDir().mkpath(dir);
+
+    FenuApp window;
+    window.resize(1280, 800);
+    window.show();
+    if (!waitFor([&] { return window.shell()->findChild<PeoplePage *>(); })) {
+        err << "no people page\n";
+        return 1;
+    }
+    window.shell()->setPage(PageSlots::people);
+    auto *page = window.shell()->findChild<PeoplePage *>();
+    if (!waitFor([&] { return page->data().has_value(); })) {
+        err << "no people came\n";
+        return 1;
+    }
+    const auto save = [&](const QString &name) {
+        settle();
+        const QRect area = window.frameGeometry();
+        QGuiApplication::primaryScreen()
+            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+            .save(dir + QLatin1Char('/') + name + QLatin1Char('-') + suffix + QStringLiteral(".png"));
+    };
+    save(QStringLiteral("people-friends"));
+
+    page->setTab(PeoplePage::groupsTab);
+    if (!page->data()->groups.groups.isEmpty())
+        page->groupsPane()->setOpen(page->data()->groups.groups.first().id, true);
+    save(QStringLiteral("people-groups"));
+    LazyList *groups = page->groupsPane()->list();
+    for (const QString &key : groups->builtKeys())
+        if (auto *row = qobject_cast<MemberRow *>(groups->rowFor(key)); row && !row->manageButton()->isHidden()
+                                                                        && row->member().id != page->myId()) {
+            row->manageButton()->click();
+            break;
+        }
+    save(QStringLiteral("people-group-menu"));
+    if (auto *menu = page->groupsPane()->findChild<QMenu *>(QStringLiteral("manageMenu")))
+        menu->close();
+
+    page->setTab(PeoplePage::circlesTab);
+    save(QStringLiteral("people-circles"));
+    LazyList *circles = page->circlesPane()->list();
+    if (!circles->builtKeys().isEmpty())
+        static_cast<CircleRow *>(circles->rowFor(circles->builtKeys().first()))->editButton()->click();
+    save(QStringLiteral("people-circle-editor"));
+    err << "saved in " << dir << "\n";
+    return 0;
+}
