@@ -192,3 +192,11 @@ void PeoplePage::copyFriendCode()
     QGuiApplication::clipboard()->setText(_data ? _data->me.friendCode : QString());
     toast(this, QStringLiteral("Code ami copié"));
 }
+
+void PeoplePage::showItem(const QString &id)
+{
+    if (id.startsWith(QLatin1String("person:")))
+        setTab(friendsTab);
+    else if (id.startsWith(QLatin1String("group:")))
+        setTab(groupsTab);
+}

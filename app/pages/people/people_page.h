@@ -30,6 +30,9 @@ public:
 
     // The four answers asked together; the data held stays until all four have come.
     QCoro::Task<> load();
+    void reload() override { load(); }
+    // From the quick switcher: "person:ID" opens the friends tab, "group:ID" the groups tab.
+    void showItem(const QString &id) override;
     void showPeople(PeopleData data);
     // One change: the request, the optional message, the reload awaited, then the shell told
     // (not awaited). On failure the error's message and nothing else; no answer then.
