@@ -14,6 +14,8 @@ NavItem::NavItem(const QString &icon, const QString &label, QWidget *parent)
 {
     setText(label);
     setAccessibleName(label);
+    // The current page reads as "checked" to screen readers; only setSelected changes it.
+    setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -23,6 +25,7 @@ void NavItem::setSelected(bool selected)
     if (_selected == selected)
         return;
     _selected = selected;
+    setChecked(selected);
     _select->animateTo(selected ? 1.0 : 0.0, navItemStyle.selectMs);
 }
 

@@ -19,7 +19,8 @@ struct NavItemStyle {
 inline constexpr NavItemStyle navItemStyle;
 
 // One entry of the sidebar: icon and bold label, with an optional count badge at the end.
-// A real button: keyboard focus, accessible name = label, the badge in its description.
+// A real button: keyboard focus, accessible name = label, the badge in its description, and
+// checked while it is the current page.
 class NavItem : public FzButton
 {
     Q_OBJECT
@@ -36,6 +37,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    // A click chooses the page; it is the sidebar that says which page is current.
+    void nextCheckState() override {}
 
 private:
     QString _icon;
