@@ -19,8 +19,8 @@ struct NavItemStyle {
 inline constexpr NavItemStyle navItemStyle;
 
 // One entry of the sidebar: icon and bold label, with an optional count badge at the end.
-// A real button: keyboard focus, accessible name = label, the badge in its description, and
-// checked while it is the current page.
+// A real button: keyboard focus, accessible name = label, the badge in its description; screen
+// readers see a page tab, selected while it is the current page.
 class NavItem : public FzButton
 {
     Q_OBJECT
@@ -37,8 +37,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
-    // A click chooses the page; it is the sidebar that says which page is current.
-    void nextCheckState() override {}
 
 private:
     QString _icon;

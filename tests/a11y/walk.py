@@ -9,8 +9,9 @@ reading order. Then a file is downloaded and followed to its end with accessible
 Usage: walk.py BIN_DIR (it starts its own private session bus, and the accessibility bus in it).
 """
 
-import json
+import ctypes
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -19,7 +20,9 @@ import tempfile
 import time
 import urllib.request
 
-from gi.repository import Gio, GLib
+import gi
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
 import rules
 
@@ -39,8 +42,8 @@ def in_private_session():
 
 
 def a11y_bus_address():
-    # The private session's accessibility bus (started on demand), handed to both sides so
-    # neither can wander onto another one found on the display.
+    # The private session's accessibility bus (started on demand), so this side never wanders
+    # onto another one named on the display.
     session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
     reply = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
                               None, GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 10000, None)
@@ -79,15 +82,16 @@ def pump(seconds=0.0):
 
 def wait_for(what, probe, timeout=30.0):
     end = time.monotonic() + timeout
+    last = ""
     while time.monotonic() < end:
         try:
             found = probe()
-        except Exception:  # the tree changes under us while a page builds
-            found = None
+        except Exception as error:  # the tree changes under us while a page builds
+            found, last = None, " (%s)" % error
         if found:
             return found
         pump(0.1)
-    raise TimeoutError("gave up waiting for " + what)
+    raise TimeoutError("gave up waiting for " + what + last)
 
 
 # --- reading the tree -------------------------------------------------------------------------
@@ -184,6 +188,9 @@ class Client:
         os.makedirs(runtime, mode=0o700)
         env = dict(os.environ)
         env.pop("QT_QPA_PLATFORM", None)
+        # Qt 6.4 handed the address directly connects but never turns its bridge on: it finds
+        # the bus through the (private) session instead.
+        env.pop("AT_SPI_BUS_ADDRESS", None)
         env.update({
             "FENU_HOME": self.home, "FENU_PORT": "0", "HOME": self.root, "XDG_RUNTIME_DIR": runtime,
             "XDG_CONFIG_HOME": os.path.join(self.root, "config"), "LANG": "C.UTF-8",
@@ -200,6 +207,21 @@ class Client:
             if app is not None and app.get_process_id() == self.process.pid:
                 return app
         return None
+
+    def take_keyboard(self):
+        """Gives the window the display's keyboard, as a window manager would when it is clicked:
+        the virtual display has no window manager to do it."""
+        listing = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True).stdout
+        for window in re.findall(r'^\s*(0x[0-9a-f]+) "Fenu"', listing, re.MULTILINE):
+            owner = subprocess.run(["xprop", "-id", window, "_NET_WM_PID"], capture_output=True, text=True).stdout
+            if owner.strip().endswith("= %d" % self.process.pid):
+                x11 = ctypes.CDLL("libX11.so.6")
+                x11.XOpenDisplay.restype = ctypes.c_void_p
+                display = x11.XOpenDisplay(None)
+                x11.XSetInputFocus(ctypes.c_void_p(display), ctypes.c_ulong(int(window, 16)), 2, 0)
+                x11.XCloseDisplay(ctypes.c_void_p(display))
+                return True
+        return False
 
     def close(self):
         self._stop_agent()
@@ -274,8 +296,7 @@ def same(a, b):
 
 def sidebar_entries(window):
     navigation = wait_for("the navigation", lambda: find(window, lambda a: a.name == "Navigation"))
-    return [acc for acc, _, _ in walk(navigation)
-            if acc.getRole() in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON)]
+    return [acc for acc, _, _ in walk(navigation) if acc.getRole() == pyatspi.ROLE_PAGE_TAB]
 
 
 def is_current(entry):
@@ -321,9 +342,10 @@ def tab_cycle(entry, focus, chrome):
                 break
             continue
         stuck = 0
-        if any(same(now, s) for s in stops) or any(same(now, c) for c in chrome):
+        if any(same(now, s) for s in stops):
             break
-        stops.append(now)
+        if not any(same(now, c) for c in chrome):
+            stops.append(now)
     return stops
 
 
@@ -334,10 +356,19 @@ def check_tab_order(page, entry, entries, focus, chrome, records):
         fail("%s: Tab goes back from %s to %s" % (page, describe(a), describe(b)))
     # Whatever takes the keyboard on the page is reached with Tab; in a list, where arrows
     # choose the entry, that is every control of each entry Tab comes to.
-    reached = lambda acc: any(same(acc, s) for s in stops)
+    # A list (or the scroll area around it) that hands the keyboard straight to one of its
+    # entries counts as reached with it.
+    on_the_way = {s.path for s in stops}
+    for stop in stops:
+        parent = stop.parent
+        while parent is not None and parent.path not in on_the_way:
+            if parent.getRole() in (pyatspi.ROLE_FILLER, pyatspi.ROLE_SCROLL_PANE) or parent.getRole() in LIST_ROLES:
+                on_the_way.add(parent.path)
+            parent = parent.parent
+    reached = lambda acc: acc.path in on_the_way
     reached_items = {r["item"].path for r in records if r["item"] is not None and reached(r["acc"])}
     for r in records:
-        if not states(r["acc"]).contains(pyatspi.STATE_FOCUSABLE) or reached(r["acc"]):
+        if not states(r["acc"]).contains(pyatspi.STATE_FOCUSABLE) or not enabled(r["acc"]) or reached(r["acc"]):
             continue
         if any(same(r["acc"], e) for e in entries + chrome):
             continue
@@ -353,21 +384,32 @@ def open_page(entry, window):
     settled_signature(window)
 
 
+def enabled(acc):
+    s = states(acc)
+    return s.contains(pyatspi.STATE_SENSITIVE) and s.contains(pyatspi.STATE_ENABLED)
+
+
 def walk_every_page(window, focus, chrome):
+    # The entries come alive once the client has heard from the agent.
+    wait_for("the sidebar to come alive", lambda: any(enabled(e) for e in sidebar_entries(window)), timeout=60)
     entries = sidebar_entries(window)
     if len(entries) < 4:
         fail("the sidebar shows %d entries" % len(entries))
     for entry in entries:
         name = entry.name
-        if not (states(entry).contains(pyatspi.STATE_SENSITIVE) and states(entry).contains(pyatspi.STATE_ENABLED)):
+        if not enabled(entry):
             print("skip « %s »: not available" % name, flush=True)
             continue
-        open_page(entry, window)
-        others = [e for e in entries if e is not entry and is_current(e)]
-        if others:
-            fail("« %s » and « %s » both say they are the current page" % (name, others[0].name))
-        records = check_names(name, window)
-        stops = check_tab_order(name, entry, entries, focus, chrome, records)
+        try:
+            open_page(entry, window)
+            others = [e for e in entries if not same(e, entry) and is_current(e)]
+            if others:
+                fail("« %s » and « %s » both say they are the current page" % (name, others[0].name))
+            records = check_names(name, window)
+            stops = check_tab_order(name, entry, entries, focus, chrome, records)
+        except TimeoutError as error:
+            fail("%s: %s" % (name, error))
+            continue
         if os.environ.get("FENU_A11Y_DUMP"):
             for r in records:
                 print("  control %s%s" % (describe(r), " in " + r["list"] if r["list"] else ""))
@@ -380,11 +422,11 @@ def named(window, role, prefix):
     return find(window, lambda a: a.getRole() == role and (a.name or "").startswith(prefix))
 
 
-def download_flow(window, announcements):
+def download_flow(window, announcements, focus, chrome):
     entries = sidebar_entries(window)
     shared = next(e for e in entries if e.name == "Partagé avec moi")
     open_page(shared, window)
-    row = wait_for("the share row", lambda: named(window, pyatspi.ROLE_PUSH_BUTTON, "Photos vacances, "))
+    row = wait_for("the share row", lambda: named(window, pyatspi.ROLE_LIST_ITEM, "Photos vacances, "))
     for part in ("Léa Dubois", "PC de Léa", "Lecture", "En ligne"):
         if part not in row.name:
             fail("the share row « %s » does not say « %s »" % (row.name, part))
@@ -394,10 +436,17 @@ def download_flow(window, announcements):
         act(item)
         wait_for("the folder %s to open" % folder,
                  lambda: named(window, pyatspi.ROLE_LIST_ITEM, folder) is None)
+    # The folder view is a page of its own for the reader: the same checks hold there.
+    settled_signature(window)
+    records = check_names("Dossier Jour 1", window)
+    check_tab_order("Dossier Jour 1", shared, entries, focus, chrome, records)
+    # Pressing a file selects it; its tick box then says so too.
     item = wait_for("the file", lambda: named(window, pyatspi.ROLE_LIST_ITEM, "Remparts"))
+    act(item)
+    wait_for("the file to be selected", lambda: states(item).contains(pyatspi.STATE_SELECTED))
     tick = next(c for c in children(item) if c.getRole() == pyatspi.ROLE_CHECK_BOX)
-    act(tick)
-    wait_for("the file to be selected", lambda: states(tick).contains(pyatspi.STATE_CHECKED))
+    if not states(tick).contains(pyatspi.STATE_CHECKED):
+        fail("the selected file's tick box « %s » is not checked" % tick.name)
     download = wait_for("the download button", lambda: find(
         window, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name == "Télécharger"))
     act(download)
@@ -419,13 +468,18 @@ def main():
     announcements = Announcements()
     try:
         app = wait_for("fenu_app on the accessibility bus", client.application, timeout=60)
-        window = wait_for("the window", lambda: next(
-            (w for w in children(app) if w.getRole() == pyatspi.ROLE_FRAME and showing(w)), None), timeout=60)
+        # What the client says now, never what an earlier answer left in a cache.
+        app.set_cache_mask(Atspi.Cache.NONE)
+        window = wait_for("the window", lambda: next((w for w in children(app) if showing(w)), None), timeout=60)
         wait_for("the pages", lambda: find(window, lambda a: a.name == "Navigation"), timeout=60)
+        wait_for("the window to take the keyboard", client.take_keyboard)
         title_bar = find(window, lambda a: a.name == "Fenu" and a.getRole() != pyatspi.ROLE_FRAME)
         chrome = [a for a, _, _ in walk(title_bar) if interactive(a)] if title_bar else []
         walk_every_page(window, focus, chrome)
-        download_flow(window, announcements)
+        try:
+            download_flow(window, announcements, focus, chrome)
+        except (TimeoutError, StopIteration) as error:
+            fail("download: %r" % error)
     except TimeoutError as error:
         fail(str(error))
     finally:

@@ -404,6 +404,14 @@ void BrowserListView::focusInEvent(QFocusEvent *event)
     if (!currentIndex().isValid() && model()->rowCount() > 0)
         setCurrentIndex(model()->index(0, 0));
     QListView::focusInEvent(event);
+    // Screen readers hear of the list taking the keyboard last: then of the entry that has it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus() && currentIndex().isValid())
+                announceKeyPart(this, currentIndex().row(), _delegate->keyPart());
+        },
+        Qt::QueuedConnection);
 }
 
 void BrowserListView::focusOutEvent(QFocusEvent *event)
