@@ -459,6 +459,10 @@ def download_flow(window, announcements, focus, chrome):
         window, lambda a: (a.name or "").startswith("Remparts") and "Terminé et vérifié" in (a.description or "")),
         timeout=120)
     print("download: « %s » — %s" % (done.name, done.description), flush=True)
+    # Now with a transfer in it, the transfers page holds to the same checks.
+    settled_signature(window)
+    records = check_names("Transferts, après le téléchargement", window)
+    check_tab_order("Transferts, après le téléchargement", transfers, entries, focus, chrome, records)
 
 
 def main():
