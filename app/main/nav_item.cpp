@@ -4,14 +4,59 @@
 #include "theme/fz.h"
 #include "theme/text_styles.h"
 
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
 
+namespace {
+
+// Screen readers see the sidebar's entries as page tabs, the current page's one selected.
+class NavItemAccessible final : public QAccessibleWidget
+{
+public:
+    explicit NavItemAccessible(NavItem *item) : QAccessibleWidget(item, QAccessible::PageTab) {}
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.selectable = true;
+        s.selected = item()->isSelected();
+        return s;
+    }
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction())
+            item()->click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+private:
+    NavItem *item() const { return static_cast<NavItem *>(widget()); }
+};
+
+QAccessibleInterface *navItemAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("NavItem"))
+        return new NavItemAccessible(static_cast<NavItem *>(object));
+    return nullptr;
+}
+
+void installNavItemAccessibility()
+{
+    static const bool installed = (QAccessible::installFactory(navItemAccessible), true);
+    Q_UNUSED(installed);
+}
+
+} // namespace
+
 NavItem::NavItem(const QString &icon, const QString &label, QWidget *parent)
     : FzButton(parent), _icon(icon), _label(label), _select(new Anim(this)), _ripple(new Anim(this, 1.0))
 {
+    // Before the name is set: that already tells screen readers about the entry.
+    installNavItemAccessibility();
     setText(label);
     setAccessibleName(label);
     setCursor(Qt::PointingHandCursor);
@@ -24,6 +69,10 @@ void NavItem::setSelected(bool selected)
         return;
     _selected = selected;
     _select->animateTo(selected ? 1.0 : 0.0, navItemStyle.selectMs);
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void NavItem::setBadge(const QString &badge)

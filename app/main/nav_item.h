@@ -19,7 +19,8 @@ struct NavItemStyle {
 inline constexpr NavItemStyle navItemStyle;
 
 // One entry of the sidebar: icon and bold label, with an optional count badge at the end.
-// A real button: keyboard focus, accessible name = label, the badge in its description.
+// A real button: keyboard focus, accessible name = label, the badge in its description; screen
+// readers see a page tab, selected while it is the current page.
 class NavItem : public FzButton
 {
     Q_OBJECT

@@ -30,6 +30,7 @@ Sidebar::Sidebar(QWidget *parent)
 {
     setObjectName(QStringLiteral("sidebar"));
     setFixedWidth(sidebarStyle.width);
+    setAccessibleName(QStringLiteral("Navigation"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(sidebarStyle.sideMargin, sidebarStyle.top, sidebarStyle.sideMargin, sidebarStyle.bottomMargin);
     layout->setSpacing(2);

@@ -6,6 +6,7 @@
 #include "theme/components/plain_label.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
@@ -24,14 +25,30 @@ struct ToastStyle {
 };
 constexpr ToastStyle kStyle;
 
+// Screen readers announce an alert as it appears, with its name: the message.
+class ToastAccessible final : public QAccessibleWidget
+{
+public:
+    explicit ToastAccessible(QWidget *bar) : QAccessibleWidget(bar, QAccessible::AlertMessage) {}
+};
+
+QAccessibleInterface *toastAccessible(const QString &, QObject *object)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (widget && widget->objectName() == QLatin1String("fenuToast"))
+        return new ToastAccessible(widget);
+    return nullptr;
+}
+
 class ToastBar final : public QFrame
 {
 public:
     explicit ToastBar(QWidget *window) : QFrame(window), _label(new PlainLabel(this)), _timer(new QTimer(this))
     {
+        static const bool factory = (QAccessible::installFactory(toastAccessible), true);
+        Q_UNUSED(factory);
         setObjectName(QStringLiteral("fenuToast"));
         setProperty("fzToast", true);
-        setAccessibleName(QStringLiteral("Message"));
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(kStyle.padding + 4, kStyle.padding, kStyle.padding + 4, kStyle.padding);
         _label->setWordWrap(true);
@@ -48,11 +65,14 @@ public:
     {
         _label->setText(text);
         _label->setAccessibleName(text);
+        setAccessibleName(text);
         _place();
+        // A message that replaces one still shown appears anew, so it is announced too.
+        hide();
         show();
         raise();
         _timer->start(kStyle.durationMs);
-        QAccessibleEvent event(_label, QAccessible::Alert);
+        QAccessibleEvent event(this, QAccessible::Alert);
         QAccessible::updateAccessibility(&event);
     }
 

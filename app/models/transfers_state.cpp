@@ -207,6 +207,13 @@ QString tooltip(Button button)
     return {};
 }
 
+QString buttonName(Button button, const QString &name)
+{
+    if (button == Button::reveal)
+        return QStringLiteral("Afficher %1 dans le dossier").arg(name);
+    return tooltip(button) + QLatin1Char(' ') + name;
+}
+
 QString icon(Button button)
 {
     switch (button) {

@@ -51,6 +51,9 @@ Tone fileBarColor(const QJsonObject &file);
 enum class Button { pause, resume, retry, cancel, downloadAgain, reveal };
 QList<Button> buttons(const QJsonObject &t);
 QString tooltip(Button button);
+// What a screen reader calls a button of the transfer or file `name`: every card has the same
+// buttons, so each one says which it acts on.
+QString buttonName(Button button, const QString &name);
 QString icon(Button button);
 // The control request a button sends; empty for reveal, which asks the desktop instead.
 QString action(Button button);

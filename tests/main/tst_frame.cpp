@@ -6,6 +6,7 @@
 #include "theme/fz.h"
 #include "theme/text_styles.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QJsonDocument>
 #include <QPushButton>
@@ -88,6 +89,15 @@ void TestFrame::badgesAndSelection()
     QCOMPARE(sidebar.entryFor(3)->badge(), QStringLiteral("2"));
     QVERIFY(sidebar.entryFor(3)->isSelected());
     QVERIFY(!sidebar.entryFor(0)->isSelected());
+    // Screen readers hear which page is current, and can press any entry.
+    QAccessibleInterface *current = QAccessible::queryAccessibleInterface(sidebar.entryFor(3));
+    QAccessibleInterface *other = QAccessible::queryAccessibleInterface(sidebar.entryFor(0));
+    QCOMPARE(current->role(), QAccessible::PageTab);
+    QVERIFY(current->state().selected);
+    QVERIFY(!other->state().selected);
+    QSignalSpy chosen(&sidebar, &Sidebar::pageSelected);
+    other->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(chosen.count(), 1);
 
     sidebar.setState({3, false, object(R"({"active_transfers":0})"), false, false, 0});
     QCOMPARE(sidebar.entryFor(2)->badge(), QString());

@@ -1,5 +1,6 @@
 #include "main/toast.h"
 
+#include <QAccessible>
 #include <QFrame>
 #include <QLabel>
 #include <QtTest>
@@ -9,6 +10,7 @@ class TestToast : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void replacesThePreviousMessage();
+    void screenReadersHearEachMessage();
     void errorTextsShowAsTyped();
 };
 
@@ -33,6 +35,44 @@ void TestToast::replacesThePreviousMessage()
     // A narrow window keeps the bar inside it.
     window.resize(400, 300);
     QTRY_VERIFY(bars.first()->width() < 400);
+}
+
+namespace {
+// Counts the times a widget is shown: each one is an "object shown" event screen readers hear.
+class ShowCounter : public QObject
+{
+public:
+    int shown = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shown;
+        return false;
+    }
+};
+} // namespace
+
+// The bar is an alert named with its message; a message replacing another appears anew, so
+// screen readers announce it too.
+void TestToast::screenReadersHearEachMessage()
+{
+    QWidget window;
+    window.resize(1000, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    toast(&window, QStringLiteral("Dossier créé"));
+    auto *bar = window.findChild<QFrame *>(QStringLiteral("fenuToast"));
+    QVERIFY(bar);
+    QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(bar);
+    QCOMPARE(alert->role(), QAccessible::AlertMessage);
+    QCOMPARE(alert->text(QAccessible::Name), QStringLiteral("Dossier créé"));
+
+    ShowCounter counter;
+    bar->installEventFilter(&counter);
+    toast(&window, QStringLiteral("Téléchargement lancé vers /tmp"));
+    QCOMPARE(alert->text(QAccessible::Name), QStringLiteral("Téléchargement lancé vers /tmp"));
+    QCOMPARE(counter.shown, 1);
+    QVERIFY(bar->isVisible());
 }
 
 // Error texts come from the agent and the coordinator: markup in them is shown, never read.

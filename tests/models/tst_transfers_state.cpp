@@ -224,9 +224,15 @@ void TestTransfersState::buttonsOfEachState()
     QFETCH(QByteArray, transfer);
     QFETCH(QStringList, tooltips);
     QStringList shown;
-    for (Button b : buttons(QJsonDocument::fromJson(transfer).object()))
+    for (Button b : buttons(QJsonDocument::fromJson(transfer).object())) {
         shown << tooltip(b);
+        // Screen readers hear which transfer a button acts on.
+        const QString name = buttonName(b, QStringLiteral("Remparts.png"));
+        QVERIFY2(name.contains(QStringLiteral("Remparts.png")) && name != tooltip(b), qPrintable(name));
+    }
     QCOMPARE(shown, tooltips);
+    QCOMPARE(buttonName(Button::reveal, QStringLiteral("Remparts.png")), QStringLiteral("Afficher Remparts.png dans le dossier"));
+    QCOMPARE(buttonName(Button::pause, QStringLiteral("Remparts.png")), QStringLiteral("Mettre en pause Remparts.png"));
 }
 
 void TestTransfersState::fileRanks()

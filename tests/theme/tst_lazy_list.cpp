@@ -49,6 +49,7 @@ private Q_SLOTS:
     void keyboardReachesEveryRow_data();
     void keyboardReachesEveryRow();
     void tabGoesThroughRowsAndLeaves();
+    void aRowThatTakesTheKeyboardComesBeforeItsControls();
     void rowsOfVaryingHeightArePlacedInOrder();
     void tilesFillLines();
     void cardFrameBehindRows();
@@ -247,6 +248,23 @@ void TestLazyList::tabGoesThroughRowsAndLeaves()
     QCOMPARE(QApplication::focusWidget(), row(299)->more);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), _after);
+}
+
+// A row that is a control of its own (a share a screen reader reads whole) is a stop too,
+// before the buttons it holds.
+void TestLazyList::aRowThatTakesTheKeyboardComesBeforeItsControls()
+{
+    fill(2);
+    for (int i = 0; i < 2; ++i)
+        row(i)->setFocusPolicy(Qt::StrongFocus);
+    _before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(_before, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), row(0));
+    const QList<QWidget *> expected{row(0)->open, row(0)->more, row(1), row(1)->open, row(1)->more, _after};
+    for (QWidget *w : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w);
+    }
 }
 
 void TestLazyList::rowsOfVaryingHeightArePlacedInOrder()

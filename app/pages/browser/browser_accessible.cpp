@@ -21,15 +21,17 @@ QList<EntryPart> partsOf(const BrowserListView *view, int row)
     return parts;
 }
 
-QString partName(const BrowserListView *view, EntryPart part)
+// Every entry has the same parts: each one says which entry it acts on.
+QString partName(const BrowserListView *view, int row, EntryPart part)
 {
+    const QString entry = static_cast<BrowserModel *>(view->model())->entryAt(row).name;
     switch (part) {
     case EntryPart::Box:
-        return QStringLiteral("Sélectionner");
+        return QStringLiteral("Sélectionner ") + entry;
     case EntryPart::Download:
-        return QStringLiteral("Télécharger");
+        return QStringLiteral("Télécharger ") + entry;
     case EntryPart::More:
-        return view->entryDelegate()->grid() ? QStringLiteral("Actions") : QStringLiteral("Plus d'actions");
+        return (view->entryDelegate()->grid() ? QStringLiteral("Actions pour ") : QStringLiteral("Plus d'actions pour ")) + entry;
     case EntryPart::Body:
         break;
     }
@@ -65,7 +67,7 @@ public:
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Name && _view ? partName(_view, _part) : QString();
+        return t == QAccessible::Name && isValid() ? partName(_view, _row, _part) : QString();
     }
     void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override
@@ -80,6 +82,11 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State s;
+        if (_part != EntryPart::Box && isValid()) {
+            // Tab reaches the buttons of the current entry.
+            s.focusable = true;
+            s.focused = _view->hasFocus() && _view->currentIndex().row() == _row && _view->entryDelegate()->keyPart() == _part;
+        }
         if (_part == EntryPart::Box && isValid()) {
             s.checkable = true;
             s.checked = static_cast<BrowserModel *>(_view->model())->isSelected(
@@ -161,7 +168,7 @@ public:
         s.focusable = true;
         s.selectable = true;
         if (isValid()) {
-            s.focused = _view->hasFocus() && _view->currentIndex().row() == _row;
+            s.focused = _view->hasFocus() && _view->currentIndex().row() == _row && _view->entryDelegate()->keyPart() == EntryPart::Body;
             auto *model = static_cast<BrowserModel *>(_view->model());
             s.selected = model->isSelected(model->entryAt(_row).name);
         }
@@ -227,6 +234,20 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
     return nullptr;
 }
 } // namespace
+
+void announceKeyPart(BrowserListView *view, int row, EntryPart part)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(view);
+    QAccessibleInterface *target = list ? list->child(row) : nullptr;
+    if (!target)
+        return;
+    if (const qsizetype at = partsOf(view, row).indexOf(part); part != EntryPart::Body && at >= 0)
+        target = target->child(int(at));
+    QAccessibleEvent event(target, QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
+}
 
 void installBrowserAccessibility()
 {

@@ -99,7 +99,8 @@ void BrowserDelegate::_paintRow(QPainter *p, const QStyleOptionViewItem &option,
         p->fillRect(r, withAlpha(t.accent, 0.08));
     if (hover)
         p->fillRect(QRect(r.left(), r.top(), 3, r.height()), t.accent);
-    if (option.state & QStyle::State_HasFocus) {
+    const bool partHasKeys = _keyPart != EntryPart::Body && (option.state & QStyle::State_HasFocus);
+    if ((option.state & QStyle::State_HasFocus) && !partHasKeys) {
         p->setPen(QPen(t.accent, 2));
         p->setBrush(Qt::NoBrush);
         p->drawRoundedRect(QRectF(r).adjusted(2, 2, -2, -2), 8, 8);
@@ -137,6 +138,17 @@ void BrowserDelegate::_paintRow(QPainter *p, const QStyleOptionViewItem &option,
     _paintButton(p, dl, QStringLiteral("download"), kS.buttonIcon, hover && dl.contains(mouse));
     if (!more.isEmpty())
         _paintButton(p, more, QStringLiteral("ellipsis-vertical"), kS.buttonIcon, hover && more.contains(mouse));
+    if (partHasKeys)
+        _paintPartRing(p, partRect(option.rect, _keyPart));
+}
+
+void BrowserDelegate::_paintPartRing(QPainter *p, const QRect &part) const
+{
+    if (part.isEmpty())
+        return;
+    p->setPen(QPen(fz().accent, 2));
+    p->setBrush(Qt::NoBrush);
+    p->drawEllipse(QRectF(part).adjusted(1, 1, -1, -1));
 }
 
 void BrowserDelegate::_paintTile(QPainter *p, const QStyleOptionViewItem &option, int row) const
@@ -149,7 +161,8 @@ void BrowserDelegate::_paintTile(QPainter *p, const QStyleOptionViewItem &option
     p->setPen(QPen(selected ? t.accent : (hover ? t.accent : t.line), selected ? 2 : 1));
     p->setBrush(hover ? hoverTint(t, t.card) : t.card);
     p->drawRoundedRect(face, kS.tileRadius, kS.tileRadius);
-    if (option.state & QStyle::State_HasFocus) {
+    const bool partHasKeys = _keyPart != EntryPart::Body && (option.state & QStyle::State_HasFocus);
+    if ((option.state & QStyle::State_HasFocus) && !partHasKeys) {
         p->setPen(QPen(withAlpha(t.accent, 0.6), 2, Qt::DotLine));
         p->setBrush(Qt::NoBrush);
         p->drawRoundedRect(face.adjusted(3, 3, -3, -3), kS.tileRadius - 3, kS.tileRadius - 3);
@@ -194,6 +207,8 @@ void BrowserDelegate::_paintTile(QPainter *p, const QStyleOptionViewItem &option
     p->setBrush(withAlpha(t.card, 0.85));
     p->drawEllipse(QRectF(more).adjusted(1, 1, -1, -1));
     _paintButton(p, more, QStringLiteral("ellipsis-vertical"), 18, hover && more.contains(mouse));
+    if (partHasKeys)
+        _paintPartRing(p, partRect(r, _keyPart));
 }
 
 void BrowserDelegate::_paintPreview(QPainter *p, const QRect &box, int row, int placeholder, int iconSize, int radius) const
@@ -358,13 +373,14 @@ void BrowserListView::keyPressEvent(QKeyEvent *event)
     const QModelIndex current = currentIndex();
     const bool plain = !(event->modifiers() & ~(Qt::KeypadModifier | Qt::ControlModifier | Qt::ShiftModifier));
     if (current.isValid() && plain) {
+        const EntryPart part = _delegate->keyPart();
         switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            activatePart(current.row(), EntryPart::Body, event->modifiers());
+            activatePart(current.row(), part, part == EntryPart::Body ? event->modifiers() : Qt::KeyboardModifiers());
             return;
         case Qt::Key_Space:
-            activatePart(current.row(), EntryPart::Box);
+            activatePart(current.row(), part == EntryPart::Body ? EntryPart::Box : part);
             return;
         case Qt::Key_Menu:
             activatePart(current.row(), EntryPart::More);
@@ -388,6 +404,52 @@ void BrowserListView::focusInEvent(QFocusEvent *event)
     if (!currentIndex().isValid() && model()->rowCount() > 0)
         setCurrentIndex(model()->index(0, 0));
     QListView::focusInEvent(event);
+    // Screen readers hear of the list taking the keyboard last: then of the entry that has it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus() && currentIndex().isValid())
+                announceKeyPart(this, currentIndex().row(), _delegate->keyPart());
+        },
+        Qt::QueuedConnection);
+}
+
+void BrowserListView::focusOutEvent(QFocusEvent *event)
+{
+    _delegate->setKeyPart(EntryPart::Body);
+    QListView::focusOutEvent(event);
+}
+
+bool BrowserListView::focusNextPrevChild(bool next)
+{
+    // Tab and Shift+Tab walk the current entry's own buttons, then leave the list.
+    const QModelIndex current = currentIndex();
+    if (hasFocus() && current.isValid()) {
+        QList<EntryPart> stops{EntryPart::Body};
+        for (EntryPart part : {EntryPart::Download, EntryPart::More})
+            if (!_delegate->partRect(visualRect(current), part).isEmpty())
+                stops.append(part);
+        const qsizetype at = stops.indexOf(_delegate->keyPart()) + (next ? 1 : -1);
+        if (at >= 0 && at < stops.size()) {
+            _setKeyPart(stops.at(at));
+            return true;
+        }
+        _delegate->setKeyPart(EntryPart::Body);
+    }
+    return QListView::focusNextPrevChild(next);
+}
+
+void BrowserListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    _delegate->setKeyPart(EntryPart::Body);
+    QListView::currentChanged(current, previous);
+}
+
+void BrowserListView::_setKeyPart(EntryPart part)
+{
+    _delegate->setKeyPart(part);
+    viewport()->update(visualRect(currentIndex()));
+    announceKeyPart(this, currentIndex().row(), part);
 }
 
 bool BrowserListView::viewportEvent(QEvent *event)

@@ -39,6 +39,9 @@ public:
     BrowserDelegate(BrowserModel *model, QObject *parent = nullptr);
     void setGrid(bool grid) { _grid = grid; }
     bool grid() const { return _grid; }
+    // The part of the current entry that has the keyboard (Body: the entry itself).
+    void setKeyPart(EntryPart part) { _keyPart = part; }
+    EntryPart keyPart() const { return _keyPart; }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -57,14 +60,17 @@ private:
     void _paintPreview(QPainter *p, const QRect &box, int row, int placeholder, int icon, int radius) const;
     void _paintBox(QPainter *p, const QRect &box, bool checked) const;
     void _paintButton(QPainter *p, const QRect &box, const QString &icon, int size, bool hover) const;
+    void _paintPartRing(QPainter *p, const QRect &part) const;
 
     BrowserModel *_model;
     bool _grid = false;
+    EntryPart _keyPart = EntryPart::Body;
 };
 
 // The list of entries. Clicks on the painted parts, the keyboard on the current entry
 // (Enter opens or selects, Space ticks, the menu key or Shift+F10 shows its actions) and
-// tooltips of the painted buttons are handled here and passed on as callbacks.
+// tooltips of the painted buttons are handled here and passed on as callbacks. Tab goes
+// through the current entry's own buttons (download, actions) before it leaves the list.
 class BrowserListView : public QListView {
     Q_OBJECT
 public:
@@ -86,9 +92,14 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     bool viewportEvent(QEvent *event) override;
 
 private:
+    void _setKeyPart(EntryPart part);
+
     BrowserDelegate *_delegate;
     QTimer *_fade;
 };

@@ -49,14 +49,19 @@ StarButton::StarButton(bool favorite, QWidget *parent) : FzButton(parent)
     connect(&Theme::instance(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
-void StarButton::setFavorite(bool favorite)
+void StarButton::setFavorite(bool favorite, const QString &shareName)
 {
-    if (favorite == _favorite && !toolTip().isEmpty())
+    if (favorite == _favorite && shareName == _shareName && !toolTip().isEmpty())
         return;
     _favorite = favorite;
-    const QString tip = favorite ? QStringLiteral("Retirer des favoris") : QStringLiteral("Ajouter aux favoris");
-    setToolTip(tip);
-    setAccessibleName(tip);
+    _shareName = shareName;
+    setToolTip(favorite ? QStringLiteral("Retirer des favoris") : QStringLiteral("Ajouter aux favoris"));
+    // Every row has a star: a screen reader hears which share it pins.
+    if (shareName.isEmpty())
+        setAccessibleName(toolTip());
+    else
+        setAccessibleName(favorite ? QStringLiteral("Retirer %1 des favoris").arg(shareName)
+                                   : QStringLiteral("Ajouter %1 aux favoris").arg(shareName));
     update();
 }
 
@@ -78,9 +83,15 @@ void StarButton::paintEvent(QPaintEvent *)
         paintFocusRing(p, face, face.height() / 2);
 }
 
+QString shareStatusText(const RemoteShare &share)
+{
+    return share.online ? QStringLiteral("En ligne") : ago(share.lastSeen);
+}
+
 QString shareAccessibleName(const RemoteShare &share)
 {
-    return QStringList{share.shareName, share.ownerName, rightsLabel(share.rights)}.join(QStringLiteral(", "));
+    return QStringList{share.shareName, share.ownerName, share.deviceName, rightsLabel(share.rights), shareStatusText(share)}
+        .join(QStringLiteral(", "));
 }
 
 ShareStatus::ShareStatus(QWidget *parent)
@@ -99,7 +110,7 @@ ShareStatus::ShareStatus(QWidget *parent)
 void ShareStatus::setShare(const RemoteShare &share)
 {
     _dot->setColor(share.online ? &Fz::ok : &Fz::line);
-    _text->setText(share.online ? QStringLiteral("En ligne") : ago(share.lastSeen));
+    _text->setText(shareStatusText(share));
     _text->setColor(share.online ? &Fz::ok : &Fz::muted);
 }
 
@@ -174,7 +185,7 @@ ShareItem::ShareItem(Shape shape, ShareActions actions, QWidget *parent)
 
 void ShareItem::setShare(const RemoteShare &share, bool favorite)
 {
-    _star->setFavorite(favorite);
+    _star->setFavorite(favorite, share.shareName);
     if (_filled && share == _share)
         return;
     _filled = true;

@@ -16,7 +16,8 @@ class StarButton : public FzButton {
 public:
     explicit StarButton(bool favorite = false, QWidget *parent = nullptr);
     bool isFavorite() const { return _favorite; }
-    void setFavorite(bool favorite);
+    // The share's name goes into what a screen reader hears (« Ajouter Photos aux favoris »).
+    void setFavorite(bool favorite, const QString &shareName = {});
     QSize sizeHint() const override { return {32, 32}; }
 
 protected:
@@ -24,6 +25,7 @@ protected:
 
 private:
     bool _favorite = false;
+    QString _shareName;
 };
 
 // What a row or a tile of a share does when used.
@@ -32,7 +34,9 @@ struct ShareActions {
     std::function<void(const QString &key)> toggleFavorite;
 };
 
-// "Name, owner, rights" as a screen reader reads a share.
+// "En ligne" or when the share's device was last seen.
+QString shareStatusText(const RemoteShare &share);
+// "Name, owner, device, rights, status" as a screen reader reads a share: what a row shows.
 QString shareAccessibleName(const RemoteShare &share);
 
 // The dot and the "En ligne" or last-seen text.

@@ -122,7 +122,8 @@ void TransferFileLine::setFile(const QJsonObject &file)
     if (_retry) {
         const QString tip = missing ? QStringLiteral("Télécharger à nouveau") : QStringLiteral("Réessayer ce fichier");
         _retry->setToolTip(tip);
-        _retry->setAccessibleName(tip);
+        _retry->setAccessibleName(transfers::buttonName(missing ? transfers::Button::downloadAgain : transfers::Button::retry,
+                                                        _path->text()));
     }
 }
 
@@ -285,8 +286,14 @@ void TransferCard::setFolderView(const FolderView &view)
 void TransferCard::_renderButtons()
 {
     const QList<transfers::Button> wanted = transfers::buttons(_t);
-    if (wanted == _shown)
+    const QString name = json::toString(_t.value(QLatin1String("name")));
+    if (wanted == _shown) {
+        // A reused card keeps its buttons: they take the name of its new transfer.
+        for (int i = 0, b = 0; i < _buttons->count() && b < _shown.size(); ++i)
+            if (QWidget *w = _buttons->itemAt(i)->widget())
+                w->setAccessibleName(transfers::buttonName(_shown.at(b++), name));
         return;
+    }
     _shown = wanted;
     while (QLayoutItem *item = _buttons->takeAt(0)) {
         delete item->widget();
@@ -295,6 +302,7 @@ void TransferCard::_renderButtons()
     _buttons->addStretch(1);
     for (transfers::Button button : wanted) {
         QToolButton *b = iconButton(transfers::icon(button), transfers::tooltip(button), this);
+        b->setAccessibleName(transfers::buttonName(button, name));
         connect(b, &QToolButton::clicked, this, [this, button] { _onButton(button); });
         _buttons->addWidget(b, 0, Qt::AlignVCenter);
     }

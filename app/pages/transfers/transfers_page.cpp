@@ -39,7 +39,9 @@ TransfersPage::TransfersPage(QWidget *parent) : TransfersPage(Options{}, parent)
 TransfersPage::TransfersPage(Options options, QWidget *parent)
     : Page(parent), _options(options), _motion(new QTimer(this)),
       _clearButton(outlinedButton(QStringLiteral("Effacer les terminés"), QStringLiteral("list-x"))),
-      _empty(new QWidget(this)), _list(new LazyList(this))
+      // The list joins the page when the layout takes it, after the header: Tab reads the
+      // header's button before the transfers.
+      _empty(new QWidget(this)), _list(new LazyList)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(kPage.margins);

@@ -5,6 +5,7 @@
 #include "theme/fz.h"
 #include "theme/theme.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -478,9 +479,10 @@ QList<QWidget *> LazyList::_stops(QWidget *row) const
     QWidget *w = row;
     do {
         if ((w == row || row->isAncestorOf(w)) && takesTab(w)) {
-            // Controls inside a list nested in the row belong to that list.
+            // Controls inside a list nested in the row belong to that list (the row itself is
+            // never nested: the search stops below it).
             bool nested = false;
-            for (QWidget *p = w->parentWidget(); p && p != row; p = p->parentWidget())
+            for (QWidget *p = w == row ? nullptr : w->parentWidget(); p && p != row; p = p->parentWidget())
                 if (qobject_cast<LazyList *>(p))
                     nested = true;
             if (!nested)
@@ -627,11 +629,26 @@ void LazyList::focusInEvent(QFocusEvent *event)
     // The list is one stop in the tab chain; its rows take the keyboard from it.
     const int current = _index.value(_current, -1);
     focusItem(current >= 0 ? current : std::max(0, _firstVisible()), event->reason() == Qt::BacktabFocusReason);
+    // Screen readers heard of the row first and of the list last, while the row has the keyboard:
+    // they hear of the row again once the list's own focus news is out.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            QWidget *f = QApplication::focusWidget();
+            if (f && isAncestorOf(f) && QAccessible::isActive()) {
+                QAccessibleEvent focus(f, QAccessible::Focus);
+                QAccessible::updateAccessibility(&focus);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void LazyList::_syncFocusPolicy()
 {
     setFocusPolicy(_keys.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
+    // The scroll bar reads as the list it moves.
+    if (verticalScrollBar()->accessibleName() != accessibleName())
+        verticalScrollBar()->setAccessibleName(accessibleName());
 }
 
 bool LazyList::viewportEvent(QEvent *event)

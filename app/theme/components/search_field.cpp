@@ -17,7 +17,10 @@ SearchField::SearchField(const QString &hint, QWidget *parent)
     setPlaceholderText(hint);
     setAccessibleName(hint);
     setClearButtonEnabled(false);
-    addAction(luIcon(QStringLiteral("search"), &Fz::muted), QLineEdit::LeadingPosition);
+    // The icon is a button to screen readers: it says what it is, and pressing it starts a search.
+    QAction *search = addAction(luIcon(QStringLiteral("search"), &Fz::muted), QLineEdit::LeadingPosition);
+    search->setText(QStringLiteral("Rechercher"));
+    connect(search, &QAction::triggered, this, [this] { setFocus(Qt::OtherFocusReason); });
     _clear->setFixedSize(kClearSize, kClearSize);
     _clear->setCursor(Qt::ArrowCursor);
     setTextMargins(0, 0, kClearSize, 0);

@@ -95,6 +95,7 @@ private Q_SLOTS:
     void deleteAsksFirst();
     void readRightsOfferNoChanges();
     void paintedPartsAreAccessibleButtons();
+    void tabReachesAnEntrysOwnButtons();
 };
 
 void TestBrowserActions::tapSelectsOrOpens()
@@ -368,7 +369,7 @@ void TestBrowserActions::paintedPartsAreAccessibleButtons()
     QStringList names;
     for (int i = 0; i < entry->childCount(); ++i)
         names << entry->child(i)->text(QAccessible::Name);
-    QCOMPARE(names, (QStringList{"Télécharger", "Plus d'actions"}));
+    QCOMPARE(names, (QStringList{"Télécharger a.txt", "Plus d'actions pour a.txt"}));
     QCOMPARE(entry->child(0)->role(), QAccessible::Button);
     entry->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QTRY_COMPARE(_f->fake.count(QStringLiteral("/api/download")), 1);
@@ -379,6 +380,45 @@ void TestBrowserActions::paintedPartsAreAccessibleButtons()
     QCOMPARE(entry->childCount(), 3);                 // the tick box shows now
     QCOMPARE(entry->child(0)->role(), QAccessible::CheckBox);
     QVERIFY(entry->child(0)->state().checked);
+}
+
+// Tab walks the current entry's download and actions buttons before leaving the list, and
+// Enter presses the one that has the keyboard; Shift+Tab comes back the same way.
+void TestBrowserActions::tabReachesAnEntrysOwnButtons()
+{
+    Browser &b = open();
+    BrowserListView *view = b.listView();
+    view->window()->show();
+    QVERIFY(QTest::qWaitForWindowActive(view->window()));
+    view->setFocus(Qt::TabFocusReason);
+    view->setCurrentIndex(view->model()->index(rowOf(b, "a.txt"), 0));
+    QCOMPARE(view->entryDelegate()->keyPart(), EntryPart::Body);
+
+    QTest::keyClick(view, Qt::Key_Tab);
+    QCOMPARE(view->entryDelegate()->keyPart(), EntryPart::Download);
+    QAccessibleInterface *entry = QAccessible::queryAccessibleInterface(view)->child(rowOf(b, "a.txt"));
+    QVERIFY(entry->child(0)->state().focused);
+    QVERIFY(!entry->state().focused);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_COMPARE(_f->fake.count(QStringLiteral("/api/download")), 1);
+    QCOMPARE(body(_f->fake.requestsTo(QStringLiteral("/api/download")).first()).value("path").toString(), QStringLiteral("a.txt"));
+
+    QTest::keyClick(view, Qt::Key_Tab);
+    QCOMPARE(view->entryDelegate()->keyPart(), EntryPart::More);
+    QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(view->entryDelegate()->keyPart(), EntryPart::Body);
+    QVERIFY(view->hasFocus());
+
+    // Another entry starts on itself; past its last button the keyboard leaves the list.
+    QTest::keyClick(view, Qt::Key_Tab);
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(view->entryDelegate()->keyPart(), EntryPart::Body);
+    QTest::keyClick(view, Qt::Key_Tab);
+    QTest::keyClick(view, Qt::Key_Tab);
+    QTest::keyClick(view, Qt::Key_Tab);
+    QVERIFY(!view->hasFocus());
+    QCOMPARE(view->entryDelegate()->keyPart(), EntryPart::Body);
 }
 
 QTEST_MAIN(TestBrowserActions)

@@ -167,8 +167,8 @@ void TestRemotePage::listWithCountsRowsAndAccessibleNames()
     auto page = makePage();
     QTRY_COMPARE(rows(*page).size(), 3);
     QCOMPARE(page->findChild<QLabel *>(QStringLiteral("count"))->text(), QStringLiteral("3 partages"));
-    QCOMPARE(rowNames(*page), (QStringList{"Archives, Alice, Dépôt seul", "Budget, Bob, Lecture et écriture",
-                                           "Photos, Alice, Lecture"}));
+    QCOMPARE(rowNames(*page), (QStringList{"Archives, Alice, Portable, Dépôt seul, jamais vu", "Budget, Bob, Tour, Lecture et écriture, jamais vu",
+                                           "Photos, Alice, Portable, Lecture, En ligne"}));
     QCOMPARE(side(*page, "all")->count(), 3);
     QCOMPARE(side(*page, "fav")->count(), 1);
     QCOMPARE(side(*page, "recent")->count(), 1);
@@ -201,15 +201,16 @@ void TestRemotePage::starTogglesFavouriteAndCounts()
     side(*page, "all")->click();
     QTRY_COMPARE(rows(*page).size(), 3);
     StarButton *star = rows(*page).first()->findChild<StarButton *>();
-    QCOMPARE(star->accessibleName(), QStringLiteral("Ajouter aux favoris"));
+    QCOMPARE(star->accessibleName(), QStringLiteral("Ajouter Archives aux favoris"));
     star->click();
     QCOMPARE(prefs().favorites, QStringList{"d1/s3"});
     QTRY_COMPARE(side(*page, "fav")->count(), 1);
     star = rows(*page).first()->findChild<StarButton *>();
     QVERIFY(star->isFavorite());
     QCOMPARE(star->toolTip(), QStringLiteral("Retirer des favoris"));
+    QCOMPARE(star->accessibleName(), QStringLiteral("Retirer Archives des favoris"));
     side(*page, "fav")->click();
-    QTRY_COMPARE(rowNames(*page), QStringList{"Archives, Alice, Dépôt seul"});
+    QTRY_COMPARE(rowNames(*page), QStringList{"Archives, Alice, Portable, Dépôt seul, jamais vu"});
 }
 
 void TestRemotePage::filterMenuLabelAndClear()
@@ -224,7 +225,7 @@ void TestRemotePage::filterMenuLabelAndClear()
     menu = openMenu(*page, "filter", "filterMenu");
     choose(menu, "En ligne seulement");
     QTRY_COMPARE(filter->text(), QStringLiteral("Filtres (2)"));
-    QCOMPARE(rowNames(*page), QStringList{"Photos, Alice, Lecture"});
+    QCOMPARE(rowNames(*page), QStringList{"Photos, Alice, Portable, Lecture, En ligne"});
     menu = openMenu(*page, "filter", "filterMenu");
     QCOMPARE(entries(menu), (QStringList{"Lecture*", "Lecture et écriture", "Dépôt seul", "-", "En ligne seulement*", "-",
                                          "Enlever les filtres"}));
@@ -240,7 +241,7 @@ void TestRemotePage::sortAndViewButtons()
     QMenu *menu = openMenu(*page, "sort", "sortMenu");
     QCOMPARE(entries(menu), (QStringList{"Nom*", "Personne", "En ligne d'abord"}));
     choose(menu, "En ligne d'abord");
-    QTRY_COMPARE(rowNames(*page).first(), QStringLiteral("Photos, Alice, Lecture"));
+    QTRY_COMPARE(rowNames(*page).first(), QStringLiteral("Photos, Alice, Portable, Lecture, En ligne"));
     auto *viewButton = page->findChild<QToolButton *>(QStringLiteral("view"));
     QCOMPARE(viewButton->toolTip(), QStringLiteral("Afficher en grille"));
     viewButton->click();
@@ -258,7 +259,7 @@ void TestRemotePage::searchAndNoMatchTexts()
     auto *search = page->findChild<SearchField *>(QStringLiteral("search"));
     QVERIFY(!search->clearButton()->isVisible());
     QTest::keyClicks(search, QStringLiteral("  TOUR "));
-    QTRY_COMPARE(rowNames(*page), QStringList{"Budget, Bob, Lecture et écriture"});
+    QTRY_COMPARE(rowNames(*page), QStringList{"Budget, Bob, Tour, Lecture et écriture, jamais vu"});
     QCOMPARE(page->findChild<QLabel *>(QStringLiteral("count"))->text(), QStringLiteral("1 partage"));
     QVERIFY(search->clearButton()->isVisible());
     search->setText(QStringLiteral("nulle part"));
@@ -382,7 +383,7 @@ void TestRemotePage::rebuildsKeepFocusAndScroll()
     QCOMPARE(QApplication::focusWidget(), chosen);
     QCOMPARE(panel->scrollValue(), scrolled);
     QCOMPARE(list->scrollValue(), 0);   // another filter starts at the top
-    QCOMPARE(rowNames(*page), QStringList{"Partage 299, Personne 299, Lecture"});
+    QCOMPARE(rowNames(*page), QStringList{"Partage 299, Personne 299, PC, Lecture, En ligne"});
 }
 
 // Loads overlap; a failure that comes back after a newer load was shown must not replace it.
@@ -419,7 +420,7 @@ void TestRemotePage::lateFailureOfAnOlderLoadIsDropped()
     QTRY_VERIFY_WITH_TIMEOUT(sentinel, 5000);
     QCOMPARE(remoteCalls, 2);
     QVERIFY(!page->errorText());
-    QCOMPARE(rowNames(*page), QStringList{"Photos, Alice, Lecture"});
+    QCOMPARE(rowNames(*page), QStringList{"Photos, Alice, Portable, Lecture, En ligne"});
 }
 
 // The page is built with the others and then shown: one load, not one for each.

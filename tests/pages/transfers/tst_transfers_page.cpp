@@ -294,12 +294,17 @@ void TestTransfersPage::cardShowsItsTransfer()
     QCOMPARE(card->bar()->color(), toneToken(transfers::barColor(t)));
     QCOMPARE(text(card, "state"), transfers::stateLabel(t).text);
     QCOMPARE(tooltips(card), buttons);
-    // Screen readers get the name and the state; every button has a name.
+    // Screen readers get the name and the state; every button says what it does to which transfer.
     QAccessibleInterface *a = QAccessible::queryAccessibleInterface(card);
     QCOMPARE(a->text(QAccessible::Name), t.value("name").toString());
     QCOMPARE(a->text(QAccessible::Description), transfers::stateLabel(t).text);
+    QStringList names;
+    for (transfers::Button button : transfers::buttons(t))
+        names << transfers::buttonName(button, t.value("name").toString());
+    QStringList shown;
     for (QToolButton *b : card->findChildren<QToolButton *>())
-        QCOMPARE(QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name), b->toolTip());
+        shown << QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name);
+    QCOMPARE(shown, names);
 }
 
 void TestTransfersPage::clearButtonOnlyWhileSomethingIsFinished_data()
