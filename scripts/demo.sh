@@ -1,6 +1,13 @@
 # Sourced: helpers for the scripts that run the client against the development agent in
 # $FENU_HOME.
 
+# Installs what is missing, builds, and names the folder of the built programs $BIN.
+build_programs() {
+  scripts/setup.sh
+  scripts/build.sh
+  BIN="$(pwd)/${BUILD_DIR:-build}/bin"
+}
+
 # Asks the agent of $FENU_HOME to stop, when it has ever started there.
 stop_agent() {
   if [ -f "$FENU_HOME/api.token" ]; then

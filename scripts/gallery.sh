@@ -6,15 +6,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
-scripts/setup.sh
-scripts/build.sh
-BIN="$ROOT/${BUILD_DIR:-build}/bin"
+source scripts/demo.sh
+build_programs
 OUT="$ROOT/docs/gallery"
 
 # Always the virtual display: the same size and no desktop decoration on every machine.
 unset DISPLAY
 source scripts/xvfb.sh
-source scripts/demo.sh
 work=$(mktemp -d)
 export FENU_HOME="$work/home"
 cleanup() {

@@ -6,9 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
-scripts/setup.sh
-scripts/build.sh
-BIN="$ROOT/${BUILD_DIR:-build}/bin"
+source scripts/demo.sh
+build_programs
 
 if [ "${1:-}" = "--fresh" ]; then
   export FENU_HOME="$ROOT/.run/fresh-$(date +%s)"
@@ -21,8 +20,6 @@ else
   fi
 fi
 echo "run: FENU_HOME=$FENU_HOME"
-
-source scripts/demo.sh
 
 if [ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ]; then
   exec "$BIN/fenu_app"

@@ -2,12 +2,6 @@
 // top-level window of that size in device pixels, prepares its frame and asks the window
 // itself what lies under points along its edges, as the system does when the mouse moves.
 // DPI is the scale the system is expected to report for the window (96 = 100 %).
-#ifndef _WIN32_WINNT
-#define _WIN32_WINNT 0x0A00
-#endif
-#ifndef WINVER
-#define WINVER 0x0A00
-#endif
 #include "win_check.h"
 
 #include "win/win_frame.h"
