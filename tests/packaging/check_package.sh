@@ -44,11 +44,12 @@ mkdir -m 700 "$work/home" "$work/runtime"
 env -u QT_QPA_PLATFORM FENU_HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" PATH=/usr/bin:/bin \
   "$usr/bin/fenu_app" >"$work/app.log" 2>&1 &
 app=$!
+window=
 viewable() {
   local id
   for id in $(xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) "Fenu".*/\1/p'); do
     xprop -id "$id" _NET_WM_PID | grep -q "= $app\$" &&
-      xwininfo -id "$id" | grep -q 'Map State: IsViewable' && return 0
+      xwininfo -id "$id" | grep -q 'Map State: IsViewable' && window=$id && return 0
   done
   return 1
 }
@@ -58,6 +59,10 @@ for _ in $(seq 120); do
   sleep 0.5
 done
 viewable || { cat "$work/app.log" >&2; fail "the installed fenu_app showed no window"; }
+# The desktop ties the window to the menu entry (and its icon) by its class.
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+xprop -id "$window" WM_CLASS | grep -q "\"$wm_class\"\$" ||
+  fail "the window's class ($(xprop -id "$window" WM_CLASS)) is not the entry's StartupWMClass $wm_class"
 sleep 2
 if grep -i 'asset missing\|font' "$work/app.log" >&2; then fail "the installed fenu_app misses its assets"; fi
 echo "package: $(basename "$client") and $(basename "$demo") install, validate and start"
