@@ -6,9 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
-scripts/setup.sh
-scripts/build.sh
-BIN="$ROOT/${BUILD_DIR:-build}/bin"
+source scripts/demo.sh
+build_programs
 
 if [ "${1:-}" = "--fresh" ]; then
   export FENU_HOME="$ROOT/.run/fresh-$(date +%s)"
@@ -22,19 +21,6 @@ else
 fi
 echo "run: FENU_HOME=$FENU_HOME"
 
-stop_agent() {
-  if [ -f "$FENU_HOME/api.token" ]; then
-    addr=$(cat "$FENU_HOME/api.addr" 2>/dev/null || echo 127.0.0.1:53530)
-    # The token goes to curl in a private file, never on its command line where any user sees it.
-    headers=$(mktemp)
-    chmod 600 "$headers"
-    printf 'Authorization: Bearer %s\n' "$(tr -d '[:space:]' < "$FENU_HOME/api.token")" > "$headers"
-    curl -s -m 3 -X POST -H @"$headers" \
-         -H 'Content-Type: application/json' -d '{}' "http://$addr/api/shutdown" >/dev/null || true
-    rm -f "$headers"
-  fi
-}
-
 if [ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ]; then
   exec "$BIN/fenu_app"
 fi
@@ -42,12 +28,6 @@ fi
 source scripts/xvfb.sh
 mkdir -p screenshots
 shot="$ROOT/screenshots/run-$(date +%Y%m%d-%H%M%S).png"
-"$BIN/fenu_app" &
-app=$!
-sleep "${FENU_SHOT_DELAY:-10}"
-# Only the window: without a window manager it sits alone on the virtual screen.
-import -display "$DISPLAY" -window Fenu "$shot" 2>/dev/null || import -display "$DISPLAY" -window root "$shot"
-kill "$app" 2>/dev/null || true
-wait "$app" 2>/dev/null || true
+shoot_client "$BIN/fenu_app" "$shot"
 stop_agent
 echo "run: screenshot saved to $shot"

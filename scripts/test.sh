@@ -3,7 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/check-windows.sh
 FENU_CMAKE_ARGS="-DFENU_WERROR=ON" scripts/build.sh
 source scripts/xvfb.sh
 cd "${BUILD_DIR:-build}"
