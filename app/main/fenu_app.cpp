@@ -33,5 +33,7 @@ void prepareApplication(QApplication &application)
     QApplication::setApplicationName(QStringLiteral("Fenu"));
     QApplication::setApplicationDisplayName(QStringLiteral("Fenu"));
     QApplication::setApplicationVersion(QStringLiteral(FENU_VERSION));
+    // Ties the window to the menu entry where the window system asks by name (Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral("fr.fenu.Fenu"));
     buildTheme(application);
 }
