@@ -1,6 +1,7 @@
 #include "pages/settings/add_device_dialog.h"
 
 #include "icons/lu.h"
+#include "pages/common/code_dialogs.h"
 #include "pages/common/dialogs.h"
 #include "theme/buttons.h"
 #include "theme/components/plain_label.h"
@@ -21,8 +22,6 @@ struct AddDeviceStyle {
     int width = 460;
     int boxPadding = 12;
     qreal boxRadius = 10;
-    int codePx = 32;
-    qreal codeSpacing = 3;
 };
 constexpr AddDeviceStyle kStyle;
 
@@ -77,16 +76,8 @@ QCoro::Task<> showAddDeviceDialog(QWidget *context, QString code, QString addres
                                                  "personne, elle a besoin de son propre compte."),
                                   dialog));
 
-    auto *shown = new PlainLabel(code, dialog);
-    shown->setObjectName(QStringLiteral("code"));
-    QFont codeFont = fredoka(kStyle.codePx, 600);
-    codeFont.setLetterSpacing(QFont::AbsoluteSpacing, kStyle.codeSpacing);
-    shown->setFont(codeFont);
-    shown->setAlignment(Qt::AlignCenter);
-    shown->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    shown->setAccessibleName(code);
     column->addSpacing(4);
-    column->addWidget(shown);
+    column->addWidget(codeLabel(code, dialog));
     column->addSpacing(4);
 
     auto *where = new ToneLabel(addressLine, &Fz::muted, dialog);

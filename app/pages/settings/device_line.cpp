@@ -1,11 +1,11 @@
 #include "pages/settings/device_line.h"
 
 #include "icons/lu.h"
+#include "pages/settings/settings_section.h"
 #include "theme/buttons.h"
 #include "theme/components/plain_label.h"
 #include "theme/pill.h"
 #include "theme/text_styles.h"
-#include "theme/tone.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -14,18 +14,11 @@ namespace {
 constexpr int kIcon = 20;
 constexpr int kGap = 10;
 constexpr int kHeight = 40;
-
-void showPill(Pill *pill, const settings::PillText &text)
-{
-    pill->setText(text.text);
-    pill->setColor(toneToken(text.tone));
-    pill->setIcon(text.icon);
-}
 } // namespace
 
 DeviceLine::DeviceLine(std::function<void(const settings::Device &)> revoke, QWidget *parent)
     : QWidget(parent), _onRevoke(std::move(revoke)), _name(new PlainLabel),
-      _agent(new Pill(settings::agentPill().text, toneToken(settings::agentPill().tone), settings::agentPill().icon)),
+      _agent(new Pill({}, &Fz::accent)),
       _online(new Pill({}, &Fz::muted)),
       _revoke(iconButton(QStringLiteral("shield-off"), QStringLiteral("Révoquer (perdu, volé, piraté)"))),
       _blank(new QWidget)
@@ -47,6 +40,7 @@ DeviceLine::DeviceLine(std::function<void(const settings::Device &)> revoke, QWi
     _name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(_name, 1);
     _agent->setObjectName(QStringLiteral("agent"));
+    showPill(_agent, settings::agentPill());
     row->addWidget(_agent);
     _online->setObjectName(QStringLiteral("online"));
     row->addWidget(_online);

@@ -4,24 +4,21 @@
 #include "api/json.h"
 #include "main/page_header.h"
 #include "pages/settings/details_card.h"
-#include "pages/settings/device_line.h"
+#include "pages/settings/my_devices_section.h"
 #include "pages/settings/settings_section.h"
 #include "pages/settings/switch_row.h"
 #include "system/app_prefs.h"
 #include "theme/buttons.h"
-#include "theme/components/lazy_list.h"
 #include "theme/components/plain_label.h"
 #include "theme/components/tone_label.h"
 #include "theme/pill.h"
 #include "theme/text_styles.h"
-#include "theme/tone.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -29,28 +26,12 @@ namespace {
 struct SettingsPageStyle {
     QMargins margins{28, 20, 28, 28};
     int sectionGap = 16;
-    int deviceRows = 8;   // the device list grows up to this many lines, then scrolls
-    int deviceRowHeight = 44;
 };
 constexpr SettingsPageStyle kStyle;
 
 QString text(const QJsonObject &status, const char *key) { return json::toString(status.value(QLatin1String(key))); }
 
-void showPill(Pill *pill, const settings::PillText &t)
-{
-    pill->setText(t.text);
-    pill->setColor(toneToken(t.tone));
-    pill->setIcon(t.icon);
-}
 
-ToneLabel *smallMuted(const QString &objectName)
-{
-    auto *label = new ToneLabel({}, &Fz::muted);
-    label->setObjectName(objectName);
-    label->setFont(textFont(TextStyle::BodySmall));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return label;
-}
 } // namespace
 
 SettingsPage::SettingsPage(const QJsonObject &status, ChangeCallback onChanged, QWidget *parent)
@@ -133,41 +114,8 @@ void SettingsPage::_build()
     QPushButton *add = outlinedButton(QStringLiteral("Ajouter un de mes appareils"), QStringLiteral("plus"));
     add->setObjectName(QStringLiteral("addDevice"));
     connect(add, &QPushButton::clicked, this, [this] { addMyDevice(); });
-    auto *devices = new SettingsSection(QStringLiteral("Mes appareils"), add);
-    devices->setObjectName(QStringLiteral("sectionDevices"));
-    auto *intro = new PlainLabel(QStringLiteral("Les machines rattachées à ton compte. Elles voient toutes la même chose que toi."));
-    intro->setFont(textFont(TextStyle::BodyMedium));
-    intro->setWordWrap(true);
-    devices->rows()->addWidget(intro);
-    _noDevices = smallMuted(QStringLiteral("noDevices"));
-    _noDevices->setText(QStringLiteral("…"));
-    devices->rows()->addWidget(_noDevices);
-    _devices = new LazyList;
-    _devices->setObjectName(QStringLiteral("devices"));
-    _devices->setAccessibleName(QStringLiteral("Mes appareils"));
-    _devices->setFitContent(kStyle.deviceRows * kStyle.deviceRowHeight);
-    _devices->setDelegate({
-        [this](int) { return new DeviceLine([this](const settings::Device &d) { revoke(d); }); },
-        [this](QWidget *row, int index) { static_cast<DeviceLine *>(row)->setDevice(_me->devices.at(index), _status); },
-        [this](int index) { return settings::deviceLabel(_me->devices.at(index), _status); },
-    });
-    devices->rows()->addWidget(_devices);
-    _activityTitle = new PlainLabel(QStringLiteral("Activité du compte"));
-    _activityTitle->setObjectName(QStringLiteral("activityTitle"));
-    QFont bold = textFont(TextStyle::BodyMedium);
-    bold.setWeight(QFont::Bold);
-    _activityTitle->setFont(bold);
-    _activityTitle->setForegroundRole(QPalette::PlaceholderText);
-    devices->rows()->addSpacing(4);
-    devices->rows()->addWidget(_activityTitle);
-    auto *noticeColumn = new QVBoxLayout;
-    noticeColumn->setSpacing(2);
-    for (int i = 0; i < settings::kNoticesShown; ++i) {
-        _notices.append(smallMuted(QStringLiteral("notice")));
-        noticeColumn->addWidget(_notices.constLast());
-    }
-    devices->rows()->addLayout(noticeColumn);
-    column->addWidget(devices);
+    _devices = new MyDevicesSection(add, [this](const settings::Device &d) { revoke(d); });
+    column->addWidget(_devices);
 
     // Système
     const settings::PlatformTexts &words = platformTexts(settings::hostPlatform());
@@ -261,15 +209,6 @@ QCoro::Task<> SettingsPage::loadAutostart()
     _render();
 }
 
-QStringList SettingsPage::noticeLines() const
-{
-    QStringList lines;
-    for (const ToneLabel *line : _notices)
-        if (!line->isHidden())
-            lines.append(line->text());
-    return lines;
-}
-
 void SettingsPage::_render()
 {
     _account->setText(text(_status, "display_name"));
@@ -301,31 +240,7 @@ void SettingsPage::_render()
     _renderDevices();
 }
 
-void SettingsPage::_renderDevices()
-{
-    const QList<settings::Device> none;
-    const QList<settings::Device> &devices = _me ? _me->devices : none;
-    _noDevices->setVisible(devices.isEmpty());
-    _devices->setVisible(!devices.isEmpty());
-    QStringList keys;
-    keys.reserve(devices.size());
-    QSet<QString> taken;
-    for (const settings::Device &d : devices) {
-        // Keys must be unique; a repeated id still gets its own line.
-        QString key = d.id;
-        while (taken.contains(key))
-            key += QLatin1Char('+');
-        taken.insert(key);
-        keys.append(key);
-    }
-    // Rows whose key stays are bound again: the mark follows a new status.
-    _devices->setKeys(keys);
+void SettingsPage::_renderDevices() { _devices->setDevices(_me, _status); }
 
-    const QList<settings::Notice> &notices = _me ? _me->notices : QList<settings::Notice>{};
-    _activityTitle->setVisible(!notices.isEmpty());
-    for (int i = 0; i < _notices.size(); ++i) {
-        const bool shown = i < notices.size();
-        _notices[i]->setVisible(shown);
-        _notices[i]->setText(shown ? settings::noticeLine(notices.at(i)) : QString());
-    }
-}
+LazyList *SettingsPage::deviceList() const { return _devices->list(); }
+QStringList SettingsPage::noticeLines() const { return _devices->noticeLines(); }

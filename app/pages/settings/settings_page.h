@@ -13,6 +13,7 @@
 
 class DetailsCard;
 class LazyList;
+class MyDevicesSection;
 class Pill;
 class PlainLabel;
 class QPushButton;
@@ -49,7 +50,7 @@ public:
 
     const std::optional<settings::Me> &me() const { return _me; }
     std::optional<bool> autostartState() const { return _autostartOn; }
-    LazyList *deviceList() const { return _devices; }
+    LazyList *deviceList() const;
     QStringList noticeLines() const;
     // The start-with-the-session switch; null when this copy cannot start with the session.
     SwitchRow *autostartRow() const { return _autostartRow; }
@@ -82,11 +83,7 @@ private:
     Pill *_modePill;
     ToneLabel *_modeHint;
     PlainLabel *_home;
-    ToneLabel *_noDevices;
-    LazyList *_devices;
-    QStringList _deviceKeys;
-    PlainLabel *_activityTitle;
-    QList<ToneLabel *> _notices;
+    MyDevicesSection *_devices;
     SwitchRow *_autostartRow = nullptr;
     SwitchRow *_keepInTrayRow;
     SwitchRow *_notifyRow;

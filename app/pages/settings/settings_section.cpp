@@ -3,7 +3,9 @@
 #include "theme/components/card.h"
 #include "theme/components/plain_label.h"
 #include "theme/components/tone_label.h"
+#include "theme/pill.h"
 #include "theme/text_styles.h"
+#include "theme/tone.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -78,4 +80,11 @@ ToneLabel *addHint(QVBoxLayout *rows, const QString &objectName, const QString &
     hint->setContentsMargins(settingsRowStyle.labelColumn, 0, 0, 0);
     rows->addWidget(hint);
     return hint;
+}
+
+void showPill(Pill *pill, const settings::PillText &text)
+{
+    pill->setText(text.text);
+    pill->setColor(toneToken(text.tone));
+    pill->setIcon(text.icon);
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "models/settings.h"
+
 #include <QFrame>
 #include <QList>
 
+class Pill;
 class PlainLabel;
 class QHBoxLayout;
 class QVBoxLayout;
@@ -36,3 +39,5 @@ QHBoxLayout *addRow(QVBoxLayout *rows, const QString &label, QWidget *value, con
 PlainLabel *valueLabel(const QString &objectName);
 // A small muted line indented under the values.
 ToneLabel *addHint(QVBoxLayout *rows, const QString &objectName, const QString &text = {});
+// A pill brought in line with the text, tone and icon the model gives.
+void showPill(Pill *pill, const settings::PillText &text);

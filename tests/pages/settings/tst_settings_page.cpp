@@ -9,6 +9,7 @@
 #include "pages/settings/settings_page.h"
 #include "pages/settings/switch_row.h"
 #include "recording_desktop.h"
+#include "sentinel.h"
 #include "system/app_prefs.h"
 #include "system/desktop_services.h"
 #include "system/process_runner.h"
@@ -65,6 +66,7 @@ public:
     int changeExit = 1;
 
     bool startDetached(const QString &, const QStringList &, const QString &) override { return false; }
+    bool startDetachedNative(const QString &, const QString &) override { return false; }
     QCoro::Task<ProcessResult> run(const QString &, const QStringList &arguments) override
     {
         runs.append({arguments});
@@ -177,6 +179,7 @@ private Q_SLOTS:
     void addDeviceCopyKeepsTheDialogOpenAndCloseReloads();
     void addDeviceFailureIsToasted();
     void leaveAsksFirst();
+    void revokeAnotherDeviceThenReload();
     void detailsOpenFromTheKeyboard();
 };
 
@@ -459,7 +462,6 @@ void TestSettingsPage::leaveAsksFirst()
 {
     auto page = makePage();
     _fake->onJson("POST", "/api/leave", "{}");
-    _fake->onJson("GET", "/sentinel", "{}");
 
     page->findChild<QPushButton *>(QStringLiteral("leave"))->click();
     QPointer<QDialog> dialog = openDialog(QStringLiteral("confirmDialog"));
@@ -471,8 +473,7 @@ void TestSettingsPage::leaveAsksFirst()
                             "touchés."));
     dialogButton(dialog, QStringLiteral("Annuler"))->click();
     QTRY_VERIFY(!dialog || !dialog->isVisible());
-    agent().get(QStringLiteral("/sentinel"));
-    QTRY_COMPARE(_fake->count("/sentinel"), 1);
+    QVERIFY(sentinelPassed(*_fake));
     QCOMPARE(_fake->count("/api/leave"), 0);
     QVERIFY(_refreshes.isEmpty());
 
@@ -484,6 +485,34 @@ void TestSettingsPage::leaveAsksFirst()
     QTRY_COMPARE(_refreshes.size(), 1);
     QCOMPARE(_fake->count("/api/leave"), 1);
     QCOMPARE(_fake->requestsTo("/api/leave").first().method, QByteArray("POST"));
+}
+
+void TestSettingsPage::revokeAnotherDeviceThenReload()
+{
+    auto page = makePage();
+    _fake->onJson("DELETE", "/api/coord/v1/me/devices/d-nas", "{}");
+    QTRY_VERIFY(line(*page, "d-nas"));
+    QTRY_COMPARE(_fake->count("/api/me"), 1);
+
+    // Cancelled: nothing goes out and nothing is read again.
+    line(*page, "d-nas")->revokeButton()->click();
+    QPointer<QDialog> dialog = openDialog(QStringLiteral("confirmDialog"));
+    QVERIFY(dialog);
+    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("Révoquer « NAS <b>cave</b> » ?"));
+    QVERIFY(dialog->findChild<QLabel *>(QStringLiteral("text"))->accessibleName().startsWith(QStringLiteral("À faire si cet agent ")));
+    dialogButton(dialog, QStringLiteral("Annuler"))->click();
+    QTRY_VERIFY(!dialog || !dialog->isVisible());
+    QVERIFY(sentinelPassed(*_fake));
+    QCOMPARE(_fake->count("/api/coord/v1/me/devices/d-nas"), 0);
+    QCOMPARE(_fake->count("/api/me"), 1);
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    line(*page, "d-nas")->revokeButton()->click();
+    dialog = openDialog(QStringLiteral("confirmDialog"));
+    QVERIFY(dialog);
+    dialogButton(dialog, QStringLiteral("Révoquer"))->click();
+    QTRY_COMPARE(_fake->count("/api/me"), 2);
+    QCOMPARE(_fake->requestsTo("/api/coord/v1/me/devices/d-nas").first().method, QByteArray("DELETE"));
 }
 
 void TestSettingsPage::detailsOpenFromTheKeyboard()
