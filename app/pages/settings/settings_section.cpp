@@ -43,6 +43,8 @@ QHBoxLayout *addRow(QVBoxLayout *rows, const QString &label, QWidget *value, con
     caption->setFont(bold);
     caption->setForegroundRole(QPalette::PlaceholderText);
     caption->setFixedWidth(s.labelColumn);
+    // A long label takes two lines rather than run under its value.
+    caption->setWordWrap(true);
     caption->setBuddy(value);
     line->addWidget(caption, 0, Qt::AlignVCenter);
     auto *values = new QHBoxLayout;
