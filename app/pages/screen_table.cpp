@@ -1,9 +1,10 @@
 #include "main/page_slots.h"
-#include "main/shell.h"
 #include "main/screens.h"
+#include "main/shell.h"
 #include "pages/common/page.h"
 #include "pages/people/people_page.h"
 #include "pages/remote/remote_page.h"
+#include "pages/settings/settings_page.h"
 #include "pages/shares/shares_page.h"
 #include "pages/transfers/transfers_page.h"
 
@@ -26,6 +27,14 @@ QWidget *buildPeople(Shell &shell)
     });
 }
 
+// The settings read the shell's status at every redraw and refresh it after a change.
+QWidget *buildSettings(Shell &shell)
+{
+    auto *page = new SettingsPage(shell.lastStatus(), [&shell] { return shell.refresh(); });
+    QObject::connect(&shell, &Shell::changed, page, [page, &shell] { page->setStatus(shell.lastStatus()); });
+    return page;
+}
+
 // Sidebar order. Screens not built yet show an empty page.
 constexpr std::array kScreens{
     ScreenSpec{PageSlots::remote, "page-remote", "folder-down", "Partagé avec moi", Gate::none, Badge::none,
@@ -37,7 +46,7 @@ constexpr std::array kScreens{
     ScreenSpec{PageSlots::transfers, "page-transfers", "arrow-down-up", "Transferts", Gate::none,
                Badge::activeTransfers, &build<TransfersPage>},
     ScreenSpec{PageSlots::settings, "page-settings", "sliders-horizontal", "Réglages", Gate::none, Badge::none,
-               &build<Page>},
+               &buildSettings},
     ScreenSpec{PageSlots::admin, "page-admin", "shield-user", "Administration", Gate::staff, Badge::none, &build<Page>},
 };
 

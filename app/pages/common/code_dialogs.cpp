@@ -93,11 +93,9 @@ QCoro::Task<std::optional<QJsonObject>> codeDialog(QWidget *context, QString tit
     co_return answer;
 }
 
-QCoro::Task<void> showCode(QWidget *context, QString code, QString text)
+PlainLabel *codeLabel(const QString &code, QWidget *parent)
 {
-    QPointer<QDialog> dialog = dialogFrame(context, QStringLiteral("Code créé"), QStringLiteral("showCodeDialog"));
-    QVBoxLayout *column = dialogColumn(dialog);
-    auto *shown = new PlainLabel(code, dialog);
+    auto *shown = new PlainLabel(code, parent);
     shown->setObjectName(QStringLiteral("code"));
     QFont font = fredoka(kStyle.codeSize, 600);
     font.setLetterSpacing(QFont::AbsoluteSpacing, kStyle.codeSpacing);
@@ -106,7 +104,14 @@ QCoro::Task<void> showCode(QWidget *context, QString code, QString text)
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     shown->setFocusPolicy(Qt::StrongFocus);
     shown->setAccessibleName(code);
-    column->addWidget(shown);
+    return shown;
+}
+
+QCoro::Task<void> showCode(QWidget *context, QString code, QString text)
+{
+    QPointer<QDialog> dialog = dialogFrame(context, QStringLiteral("Code créé"), QStringLiteral("showCodeDialog"));
+    QVBoxLayout *column = dialogColumn(dialog);
+    column->addWidget(codeLabel(code, dialog));
     auto *under = new PlainLabel(text, dialog);
     under->setObjectName(QStringLiteral("text"));
     under->setAlignment(Qt::AlignCenter);
