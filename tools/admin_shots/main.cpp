@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QScreen>
 #include <QTextStream>
 #include <QToolButton>
 
@@ -22,7 +21,6 @@ int main(int argc, char **argv)
     prepareApplication(application);
     QTextStream err(stderr);
     const QString dir = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".")).absolutePath();
-    const QString suffix = qEnvironmentVariable("FENU_APPEARANCE", QStringLiteral("light"));
     QDir().mkpath(dir);
 
     FenuApp window;
@@ -38,14 +36,7 @@ int main(int argc, char **argv)
         err << "no members came\n";
         return 1;
     }
-    // The screen around the window, so dialogs on top are in the picture.
-    const auto save = [&](const QString &name) {
-        settle();
-        const QRect area = window.frameGeometry();
-        QGuiApplication::primaryScreen()
-            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-            .save(dir + QLatin1Char('/') + name + QLatin1Char('-') + suffix + QStringLiteral(".png"));
-    };
+    const auto save = [&](const QString &name) { saveWindowPicture(window, dir, name); };
     save(QStringLiteral("admin-members"));
     page->setTab(AdminPage::invitesTab);
     save(QStringLiteral("admin-invites"));

@@ -90,7 +90,7 @@ void TestAdminE2E::administerTheDemoNetwork()
     role->setCurrentIndex(1);
     Q_EMIT role->activated(1);
     dialogButton(codeDialog, QStringLiteral("Créer le code"))->click();
-    QDialog *shown = openDialog(QStringLiteral("showCode"));
+    QDialog *shown = openDialog(QStringLiteral("showCodeDialog"));
     QVERIFY(shown);
     QVERIFY(shown->findChild<QLabel *>(QStringLiteral("text")));
     QCOMPARE(shown->findChild<QLabel *>(QStringLiteral("text"))->text(),

@@ -4,14 +4,17 @@
 #include "fake_native.h"
 #include "main/toast.h"
 #include "menu_helpers.h"
+#include "sentinel.h"
 #include "theme/components/state_stack.h"
 #include "window/app_window.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -97,6 +100,7 @@ private Q_SLOTS:
     void wrongShapesShowTheErrorLineAndKeepTheLists();
     void failedChangeShowsTheMessageWithoutReload();
     void invitationRowsCopyAndWithdraw();
+    void newInvitationOffersTheViewersRolesAndNamesTheAnsweredOne();
     void auditLines();
     void reloadsWhenShownAgain();
 };
@@ -150,9 +154,9 @@ void TestAdminPage::moderatorNeverRequestsTheAuditLog()
 {
     auto page = makePage(QStringLiteral("moderator"));
     QTRY_VERIFY(page->members());
-    reloadAndWait(*page);
     page->setActive(true);
     reloadAndWait(*page);
+    QVERIFY(sentinelPassed(*_fake));
     QCOMPARE(_fake->count(kAuditPath), 0);
     QVERIFY(!page->audit());
     QCOMPARE(tabLabels(*page), (QStringList{"Membres", "Invitations au réseau"}));
@@ -218,7 +222,7 @@ void TestAdminPage::banAsksFirst()
     QCOMPARE(dialogTitle(d), QStringLiteral("Bannir Léa Dubois ?"));
     QVERIFY(dialogButton(d, QStringLiteral("Bannir définitivement")));
     dialogButton(d, QStringLiteral("Annuler"))->click();
-    reloadAndWait(*page);
+    QVERIFY(sentinelPassed(*_fake));
     QCOMPARE(_fake->count(banPath), 0);
 
     memberRow(*page, "u-lea")->banButton()->click();
@@ -353,6 +357,56 @@ void TestAdminPage::invitationRowsCopyAndWithdraw()
     QTRY_COMPARE(_fake->count("/api/coord/v1/admin/invites/BIEN-VENU-ECHO"), 1);
     QTRY_VERIFY(page->invitesPane()->findChild<QLabel *>(QStringLiteral("none"))->isVisible());
     QCOMPARE(page->invitesPane()->findChild<QLabel *>(QStringLiteral("none"))->text(), QStringLiteral("Aucune invitation en cours."));
+}
+
+void TestAdminPage::newInvitationOffersTheViewersRolesAndNamesTheAnsweredOne()
+{
+    // A moderator may give the plain role only; cancelling sends nothing.
+    auto page = makePage(QStringLiteral("moderator"));
+    QTRY_VERIFY(page->members());
+    page->setTab(AdminPage::invitesTab);
+    page->invitesPane()->createButton()->click();
+    QDialog *d = openDialog(QStringLiteral("codeDialog"));
+    QVERIFY(d);
+    QCOMPARE(dialogTitle(d), QStringLiteral("Nouvelle invitation au réseau"));
+    auto *role = d->findChild<QComboBox *>(QStringLiteral("role"));
+    QCOMPARE(role->count(), 1);
+    QCOMPARE(role->itemText(0), QStringLiteral("Membre"));
+    dialogButton(d, QStringLiteral("Annuler"))->click();
+    QVERIFY(sentinelPassed(*_fake));
+    QCOMPARE(_fake->requestsTo(kInvitesPath).size(), _fake->count(kUsersPath));
+
+    // An administrator may also give the moderator role; "Membre" is chosen at opening.
+    page = makePage();
+    QTRY_VERIFY(page->members());
+    page->setTab(AdminPage::invitesTab);
+    // The coordinator answers the plain role whatever was asked: that is the one shown.
+    _fake->onJson("POST", kInvitesPath, R"({"code":"NOUV-EAUC-ODEX","role":"member"})", 201);
+    page->invitesPane()->createButton()->click();
+    d = openDialog(QStringLiteral("codeDialog"));
+    QVERIFY(d);
+    role = d->findChild<QComboBox *>(QStringLiteral("role"));
+    QCOMPARE(role->count(), 2);
+    QCOMPARE(role->currentText(), QStringLiteral("Membre"));
+    QCOMPARE(role->itemText(1), QStringLiteral("Modérateur"));
+    role->setCurrentIndex(1);
+    d->findChild<QLineEdit *>(QStringLiteral("note"))->setText(QStringLiteral("  Pour Paul "));
+    const int loads = _fake->count(kUsersPath);
+    dialogButton(d, QStringLiteral("Créer le code"))->click();
+    QDialog *shown = openDialog(QStringLiteral("showCodeDialog"));
+    QVERIFY(shown);
+    QCOMPARE(shown->findChild<QLabel *>(QStringLiteral("code"))->text(), QStringLiteral("NOUV-EAUC-ODEX"));
+    QCOMPARE(shown->findChild<QLabel *>(QStringLiteral("text"))->text(),
+             QStringLiteral("À donner avec l'adresse du coordinateur. Rôle : Membre."));
+    QList<FakeAgent::Request> posts;
+    for (const FakeAgent::Request &r : _fake->requestsTo(kInvitesPath))
+        if (r.method == "POST")
+            posts << r;
+    QCOMPARE(posts.size(), 1);
+    QCOMPARE(bodyOf(posts.first()), (QJsonObject{{"expires_in", 604800}, {"max_uses", 1}, {"role", "moderator"}, {"note", "Pour Paul"}}));
+    // The page loaded again before the code was shown.
+    QVERIFY(_fake->count(kUsersPath) > loads);
+    dialogButton(shown, QStringLiteral("Fermer"))->click();
 }
 
 void TestAdminPage::auditLines()
