@@ -1,6 +1,8 @@
 #include "main/page_slots.h"
+#include "main/roles.h"
 #include "main/screens.h"
 #include "main/shell.h"
+#include "pages/admin/admin_page.h"
 #include "pages/common/page.h"
 #include "pages/people/people_page.h"
 #include "pages/remote/remote_page.h"
@@ -35,6 +37,14 @@ QWidget *buildSettings(Shell &shell)
     return page;
 }
 
+// The staff page follows the user's role and id as the shell learns them.
+QWidget *buildAdmin(Shell &shell)
+{
+    auto *page = new AdminPage(shell.role(), ownUserId(shell.meRecord()));
+    QObject::connect(&shell, &Shell::changed, page, [page, &shell] { page->setUser(shell.role(), ownUserId(shell.meRecord())); });
+    return page;
+}
+
 // Sidebar order. Screens not built yet show an empty page.
 constexpr std::array kScreens{
     ScreenSpec{PageSlots::remote, "page-remote", "folder-down", "Partagé avec moi", Gate::none, Badge::none,
@@ -47,7 +57,7 @@ constexpr std::array kScreens{
                Badge::activeTransfers, &build<TransfersPage>},
     ScreenSpec{PageSlots::settings, "page-settings", "sliders-horizontal", "Réglages", Gate::none, Badge::none,
                &buildSettings},
-    ScreenSpec{PageSlots::admin, "page-admin", "shield-user", "Administration", Gate::staff, Badge::none, &build<Page>},
+    ScreenSpec{PageSlots::admin, "page-admin", "shield-user", "Administration", Gate::staff, Badge::none, &buildAdmin},
 };
 
 // The page stack is indexed by slot: every slot from 0 on appears exactly once.

@@ -18,7 +18,6 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextStream>
 #include <QToolButton>
 
@@ -57,7 +56,6 @@ int main(int argc, char **argv)
     prepareApplication(application);
     QTextStream err(stderr);
     const QString dir = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".")).absolutePath();
-    const QString suffix = qEnvironmentVariable("FENU_APPEARANCE", QStringLiteral("light"));
     QDir().mkpath(dir);
 
     bool added = false;
@@ -80,14 +78,7 @@ int main(int argc, char **argv)
         err << "no shares came\n";
         return 1;
     }
-    // The screen around the window, so menus and dialogs on top are in the picture.
-    const auto save = [&](const QString &name) {
-        settle();
-        const QRect area = window.frameGeometry();
-        QGuiApplication::primaryScreen()
-            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-            .save(dir + QLatin1Char('/') + name + QLatin1Char('-') + suffix + QStringLiteral(".png"));
-    };
+    const auto save = [&](const QString &name) { saveWindowPicture(window, dir, name); };
     save(QStringLiteral("my-shares-list"));
 
     page->findChild<QPushButton *>(QStringLiteral("filter"))->click();

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
 
 #include <functional>
 
@@ -25,4 +28,16 @@ inline void settle(int ms = 600)
     timer.start();
     while (timer.elapsed() < ms)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Saves the screen around a window, so menus and dialogs on top are in the picture, once the
+// event loop has settled: <dir>/<name>-<appearance>.png (appearance from FENU_APPEARANCE).
+inline void saveWindowPicture(const QWidget &window, const QString &dir, const QString &name)
+{
+    settle();
+    const QString suffix = qEnvironmentVariable("FENU_APPEARANCE", QStringLiteral("light"));
+    const QRect area = window.frameGeometry();
+    QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .save(dir + QLatin1Char('/') + name + QLatin1Char('-') + suffix + QStringLiteral(".png"));
 }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "models/admin.h"
+
+#include <QWidget>
+#include <functional>
+
+class ElidedText;
+class Lu;
+class QPushButton;
+
+// One device in a member's device list: its kind's icon, its name, whether it is an agent,
+// online, and since when, and the "Révoquer" button.
+class DeviceLine : public QWidget {
+    Q_OBJECT
+public:
+    explicit DeviceLine(std::function<void(const AdminDevice &)> revoke, QWidget *parent = nullptr);
+    void setDevice(const AdminDevice &device);
+    const AdminDevice &device() const { return _device; }
+    QString subtitle() const;
+    QPushButton *revokeButton() const { return _revoke; }
+
+private:
+    std::function<void(const AdminDevice &)> _onRevoke;
+    AdminDevice _device;
+    bool _filled = false;
+    Lu *_icon;
+    ElidedText *_name;
+    ElidedText *_subtitle;
+    QPushButton *_revoke;
+};

@@ -1,0 +1,155 @@
+// Opens "Administration" onto a network of 10 000 members with an audit log of 50 000 lines,
+// from the replies' bytes to the first painted frame, beside decoding the same bytes alone; then
+// the log's tab shown, and one scroll step in each list. Each figure covers the update, the
+// layout pass and the repaint of what is on screen.
+#include "api/reply.h"
+#include "models/admin.h"
+#include "pages/admin/admin_page.h"
+#include "pages/admin/audit_log.h"
+#include "theme/components/lazy_list.h"
+#include "theme/theme.h"
+#include "timing.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <memory>
+#include <vector>
+
+namespace {
+constexpr int kMembers = 10000;
+constexpr int kLines = 50000;
+constexpr int kInvites = 40;
+constexpr int kRounds = 7;
+const char *const kRoles[] = {"member", "member", "member", "member", "moderator", "admin"};
+const char *const kActions[] = {"a nommé modérateur", "a banni", "a révoqué l'appareil", "a créé l'invitation"};
+
+QByteArray usersAnswer()
+{
+    QJsonArray list;
+    for (int i = 0; i < kMembers; ++i)
+        list.append(QJsonObject{{"account", QJsonObject{{"id", QStringLiteral("u-%1").arg(i)},
+                                                         {"display_name", QStringLiteral("Personne %1 Durand").arg(i)},
+                                                         {"role", kRoles[i % 6]}, {"protected", i % 7 == 0},
+                                                         {"agents", i % 3 == 0},
+                                                         {"friend_code", QStringLiteral("CODE-%1").arg(i, 4, 10, QLatin1Char('0'))}}},
+                                {"devices", i % 4}, {"created_at", 1600000000.0 + i * 3600}});
+    return QJsonDocument(list).toJson(QJsonDocument::Compact);
+}
+
+QByteArray invitesAnswer()
+{
+    QJsonArray list;
+    for (int i = 0; i < kInvites; ++i)
+        list.append(QJsonObject{{"code", QStringLiteral("CODE-%1-INVI").arg(i, 4, 10, QLatin1Char('0'))},
+                                {"role", kRoles[i % 6]}, {"expires_at", i % 2 ? QJsonValue(1800000000.0) : QJsonValue()},
+                                {"max_uses", i % 3 ? QJsonValue(5) : QJsonValue()}, {"uses", i % 5},
+                                {"created_by", QStringLiteral("Personne %1 Durand").arg(i)},
+                                {"note", i % 2 ? QJsonValue(QStringLiteral("Pour la famille")) : QJsonValue()}});
+    return QJsonDocument(list).toJson(QJsonDocument::Compact);
+}
+
+QByteArray auditAnswer()
+{
+    QJsonArray list;
+    for (int i = 0; i < kLines; ++i)
+        list.append(QJsonObject{{"at", 1700000000.0 - i * 60}, {"actor", QStringLiteral("Personne %1 Durand").arg(i % 50)},
+                                {"action", kActions[i % 4]},
+                                {"target", i % 9 ? QJsonValue(QStringLiteral("Personne %1 Durand").arg(i)) : QJsonValue()}});
+    return QJsonDocument(list).toJson(QJsonDocument::Compact);
+}
+
+struct Bytes {
+    QByteArray users, invites, audit;
+};
+
+AdminLists read(const Bytes &b)
+{
+    return std::get<AdminLists>(readAdminLists(decodeReply(b.users), decodeReply(b.invites), decodeReply(b.audit)));
+}
+
+// A page as it stands before its first answer (its own load finds no agent and is overtaken).
+std::unique_ptr<AdminPage> emptyPage()
+{
+    auto page = std::make_unique<AdminPage>(QStringLiteral("admin"), QStringLiteral("u-0"));
+    page->resize(1200, 800);
+    page->show();
+    settle(*page);
+    return page;
+}
+
+double scrollStep(AdminPage &page, LazyList *list)
+{
+    QElapsedTimer timer;
+    timer.start();
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->value() + 120);
+    settle(page);
+    return timer.nsecsElapsed() / 1e6;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("FENU_HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+    buildTheme(app);
+    QTextStream out(stdout);
+    const Bytes bytes{usersAnswer(), invitesAnswer(), auditAnswer()};
+
+    std::vector<double> decode, open, window, logTab, scrollMembers, scrollLog;
+    for (int round = 0; round < kRounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        (void)expectArray(decodeReply(bytes.users), "users");
+        (void)expectArray(decodeReply(bytes.invites), "invites");
+        (void)expectArray(decodeReply(bytes.audit), "audit");
+        decode.push_back(timer.nsecsElapsed() / 1e6);
+
+        std::unique_ptr<AdminPage> page = emptyPage();
+        timer.restart();
+        page->showLists(read(bytes));
+        settle(*page);
+        open.push_back(timer.nsecsElapsed() / 1e6);
+
+        // What the window's thread does when the page loads: the bytes are read on a worker.
+        page = emptyPage();
+        AdminLists lists = read(bytes);
+        timer.restart();
+        page->showLists(std::move(lists));
+        settle(*page);
+        window.push_back(timer.nsecsElapsed() / 1e6);
+
+        timer.restart();
+        page->setTab(AdminPage::auditTab);
+        settle(*page);
+        logTab.push_back(timer.nsecsElapsed() / 1e6);
+        for (int step = 0; step < 10; ++step)
+            scrollLog.push_back(scrollStep(*page, page->auditPane()->list()));
+        page->setTab(AdminPage::membersTab);
+        settle(*page);
+        for (int step = 0; step < 10; ++step)
+            scrollMembers.push_back(scrollStep(*page, page->memberList()));
+    }
+
+    out << "administration: " << kMembers << " members (" << bytes.users.size() / 1024 << " KB), " << kLines
+        << " audit lines (" << bytes.audit.size() / 1024 << " KB), " << kInvites << " invitations\n";
+    out << line("JSON decode alone      ", figures(decode)) << "  (baseline)\n";
+    out << line("open: bytes to painted ", figures(open))
+        << QStringLiteral("  = %1 x decode, all of it\n").arg(figures(open).median / figures(decode).median, 0, 'f', 2);
+    out << line("  on the window's thread", figures(window))
+        << QStringLiteral("  = %1 x decode (the bytes read on a worker; goal under 50 ms)\n")
+               .arg(figures(window).median / figures(decode).median, 0, 'f', 2);
+    out << line("log tab shown          ", figures(logTab)) << "  (50 000 lines, rows built lazily)\n";
+    out << line("one scroll step, members", figures(scrollMembers)) << "  (goal under 16 ms)\n";
+    out << line("one scroll step, log   ", figures(scrollLog)) << "  (goal under 16 ms)\n";
+    return 0;
+}

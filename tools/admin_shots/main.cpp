@@ -1,0 +1,56 @@
+// Pictures of "Administration" against a running agent, for looking at them: admin_shots
+// <folder> saves admin-members, admin-invites, admin-audit and admin-devices (a member's devices
+// open) PNGs of the screen around the window (appearance from FENU_APPEARANCE).
+#include "main/fenu_app.h"
+#include "main/page_slots.h"
+#include "main/shell.h"
+#include "pages/admin/admin_page.h"
+#include "pages/admin/member_row.h"
+#include "theme/components/lazy_list.h"
+#include "waiting.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QTextStream>
+#include <QToolButton>
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    prepareApplication(application);
+    QTextStream err(stderr);
+    const QString dir = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".")).absolutePath();
+    QDir().mkpath(dir);
+
+    FenuApp window;
+    window.resize(1280, 800);
+    window.show();
+    if (!waitFor([&] { return window.shell()->findChild<AdminPage *>(); })) {
+        err << "no administration page\n";
+        return 1;
+    }
+    window.shell()->setPage(PageSlots::admin);
+    auto *page = window.shell()->findChild<AdminPage *>();
+    if (!waitFor([&] { return page->members() && page->audit(); })) {
+        err << "no members came\n";
+        return 1;
+    }
+    const auto save = [&](const QString &name) { saveWindowPicture(window, dir, name); };
+    save(QStringLiteral("admin-members"));
+    page->setTab(AdminPage::invitesTab);
+    save(QStringLiteral("admin-invites"));
+    page->setTab(AdminPage::auditTab);
+    save(QStringLiteral("admin-audit"));
+    page->setTab(AdminPage::membersTab);
+    settle();
+    auto *lea = static_cast<MemberRow *>(page->memberList()->rowFor(QStringLiteral("u-lea")));
+    if (!lea) {
+        err << "no row for Léa\n";
+        return 1;
+    }
+    lea->devicesButton()->click();
+    save(QStringLiteral("admin-devices"));
+    err << "saved in " << dir << "\n";
+    return 0;
+}
