@@ -72,10 +72,10 @@ std::variant<AgentInfo, QString> readAgentInfoReply(const QByteArray &body);
 QString agentMarkLabel(const AgentInfo *info);
 
 // One folder of a remote listing, as the picker shows it.
-struct FolderEntry {
+struct AgentFolder {
     QString name;
     QString path;
-    bool operator==(const FolderEntry &) const = default;
+    bool operator==(const AgentFolder &) const = default;
 };
 
 // The answer of "browse": the folder listed (empty at the top level), where "Dossier parent"
@@ -83,7 +83,7 @@ struct FolderEntry {
 struct FolderListing {
     QString path;
     QString parent;
-    QList<FolderEntry> folders;
+    QList<AgentFolder> folders;
     int others = 0;
     bool operator==(const FolderListing &) const = default;
 };

@@ -221,7 +221,7 @@ void TestAgents::listing()
     }
     const FolderListing &l = std::get<FolderListing>(read);
     QStringList names;
-    for (const FolderEntry &e : l.folders)
+    for (const AgentFolder &e : l.folders)
         names << e.name;
     QCOMPARE(names, folders);
     QCOMPARE(l.others, others);

@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 struct AgentCodeStyle {
     int contentWidth = 520;
@@ -42,7 +44,7 @@ QLabel *paragraph(const QString &text, QWidget *parent)
 // the address come from outside, and only the line height is formatted.
 class CodeBlock : public QWidget {
 public:
-    CodeBlock(const QString &text, const QString &name, QWidget *parent) : QWidget(parent), _edit(new QTextEdit(this))
+    CodeBlock(const QString &text, const QString &objectName, const QString &name, QWidget *parent) : QWidget(parent), _edit(new QTextEdit(this))
     {
         setFixedWidth(kStyle.contentWidth);
         auto *column = new QVBoxLayout(this);
@@ -61,7 +63,7 @@ public:
         _edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         _edit->setPlainText(text);
         _edit->setAccessibleName(name);
-        _edit->setObjectName(name);
+        _edit->setObjectName(objectName);
         QTextCursor all(_edit->document());
         all.select(QTextCursor::Document);
         QTextBlockFormat height;
@@ -117,12 +119,12 @@ AgentCodeDialog::AgentCodeDialog(QString code, QString coordinator, QWidget *par
                                 this));
     const QString environment = QStringLiteral("FENU_AGENT_COORDINATOR=") + coordinator + QStringLiteral("\nFENU_AGENT_CODE=") + _code
         + QStringLiteral("\nFENU_AGENT_NAME=serveur");
-    auto *envBlock = new CodeBlock(environment, QStringLiteral("environment"), this);
+    auto *envBlock = new CodeBlock(environment, QStringLiteral("environment"), QStringLiteral("Lignes du fichier .env"), this);
     _environment = envBlock->edit();
     column->addWidget(envBlock);
     column->addWidget(paragraph(QStringLiteral("Ou, sur une machine où Fenu est déjà installé :"), this));
     auto *joinBlock = new CodeBlock(QStringLiteral("fenu join ") + coordinator + QLatin1Char(' ') + _code + QStringLiteral(" --name serveur"),
-                                    QStringLiteral("join"), this);
+                                    QStringLiteral("join"), QStringLiteral("Commande d'inscription"), this);
     _join = joinBlock->edit();
     column->addWidget(joinBlock);
     QLabel *roots = paragraph(QStringLiteral("FENU_SHARE_ROOTS dit quels dossiers de la machine tu pourras parcourir et partager d'ici. "

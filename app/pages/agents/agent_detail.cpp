@@ -183,7 +183,7 @@ QCoro::Task<> AgentDetail::load()
         // A long answer (an agent with many shares) is read away from the window.
         answer = co_await QtConcurrent::run(&readAgentInfoReply, bytes);
     } catch (const std::exception &error) {
-        answer = errorText(error);
+        answer = ::errorText(error);
     }
     if (!self)
         co_return;

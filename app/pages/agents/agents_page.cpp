@@ -70,6 +70,8 @@ AgentsPage::AgentsPage(QWidget *parent)
 
 AgentsPage::~AgentsPage() = default;
 
+AgentDetail *AgentsPage::detail() const { return _detail; }
+
 void AgentsPage::setMe(const std::optional<QJsonObject> &me)
 {
     QList<AgentDevice> agents = agentsOf(me);
@@ -131,9 +133,10 @@ QCoro::Task<> AgentsPage::enrol()
 {
     QPointer self(this);
     const QString coordinator = _coordinator;
+    const QString path = QStringLiteral("/v1/me/agent-invite");
     QString code;
     try {
-        const QJsonValue answer = co_await agent().coord("POST", QStringLiteral("/v1/me/agent-invite"));
+        const QJsonValue answer = co_await agent().coord("POST", path);
         code = json::toString(answer.toObject().value(QStringLiteral("code")));
     } catch (const std::exception &error) {
         if (self)

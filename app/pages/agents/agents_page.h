@@ -36,7 +36,7 @@ public:
 
     const QList<AgentDevice> &agents() const { return _agents; }
     const std::optional<AgentDevice> &selected() const { return _selected; }
-    AgentDetail *detail() const { return _detail; }
+    AgentDetail *detail() const;
     LazyList *list() const { return _list; }
 
 private:

@@ -80,7 +80,7 @@ public:
                 _open(_entry.path);
         });
     }
-    void setEntry(const FolderEntry &entry, const QString &icon)
+    void setEntry(const AgentFolder &entry, const QString &icon)
     {
         _entry = entry;
         _icon->setName(icon);
@@ -90,7 +90,7 @@ public:
 
 private:
     std::function<void(const QString &)> _open;
-    FolderEntry _entry;
+    AgentFolder _entry;
     Lu *_icon;
     ElidedText *_name;
 };
@@ -195,7 +195,7 @@ void FolderPicker::showListing(FolderListing listing)
     _state.error.reset();
     QStringList keys;
     keys.reserve(_state.listing.folders.size());
-    for (const FolderEntry &e : std::as_const(_state.listing.folders))
+    for (const AgentFolder &e : std::as_const(_state.listing.folders))
         keys.append(e.path);
     // Another folder starts at its top, with no row of the last one kept.
     _rows->reset(keys);
@@ -226,7 +226,7 @@ void FolderPicker::_render()
 QString FolderPicker::pathText() const { return _path->text(); }
 QString FolderPicker::bodyText() const
 {
-    const auto *label = qobject_cast<const ToneLabel *>(_box->currentWidget());
+    auto *label = qobject_cast<ToneLabel *>(_box->currentWidget());
     return label ? label->text() : QString();
 }
 QString FolderPicker::filesLine() const { return _files->isVisibleTo(this) ? _files->text() : QString(); }
