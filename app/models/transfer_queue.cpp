@@ -2,6 +2,7 @@
 
 #include "api/json.h"
 #include "api/reply.h"
+#include "models/transfer_bulk.h"
 #include "models/transfers_state.h"
 
 #include <QJsonDocument>
@@ -75,6 +76,7 @@ std::optional<TransferQueue> TransferQueue::fromBytes(const QByteArray &body)
     // sized before it is built and the rest made after it is gone, so its room goes back whole.
     TransferQueue queue;
     std::vector<std::pair<qsizetype, qsizetype>> all = arrayElementSpans(body);
+    std::vector<quint8> allowed;
     queue.ids.reserve(all.size());
     {
         QJsonArray list;
@@ -91,22 +93,33 @@ std::optional<TransferQueue> TransferQueue::fromBytes(const QByteArray &body)
             all = arrayElementSpans(queue.body);
         }
         queue.ids.reserve(std::size_t(list.size()));
+        allowed.reserve(std::size_t(list.size()));
         for (const QJsonValue &value : std::as_const(list)) {
             const QJsonObject t = json::object(value);
             queue.ids.push_back(transfers::id(t));
             queue.finished = queue.finished || transfers::isFinished(transfers::state(t));
+            quint8 mask = 0;
+            for (const BulkAction action : kBulkActions)
+                if (bulk::allows(action, t))
+                    mask |= quint8(1u << int(action));
+            allowed.push_back(mask);
         }
     }
     QSet<qint64> seen;
     seen.reserve(qsizetype(queue.ids.size()));
     queue.keys.reserve(qsizetype(queue.ids.size()));
     queue.spans.reserve(all.size());
+    queue.bulkAllowed.reserve(all.size());
     for (std::size_t i = 0; i < queue.ids.size(); ++i) {
         const qint64 id = queue.ids[i];
         if (seen.contains(id))
             continue;
         seen.insert(id);
         queue.spans.push_back(all[i]);
+        queue.bulkAllowed.push_back(allowed[i]);
+        for (const BulkAction action : kBulkActions)
+            if (allowed[i] & (1u << int(action)))
+                ++queue.bulkCounts[std::size_t(action)];
         queue.keys.append(QString::number(id));
     }
     return queue;

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct TransferQueue {
     std::vector<qint64> ids;     // as the agent sent them, repeats included
     QStringList keys;            // the id of each entry shown, as text
     bool finished = false;
+    // For each entry shown, the bulk actions its state allows (bit 1 << action), and how many
+    // entries allow each: read with the rest, so the buttons cost nothing per poll.
+    std::vector<quint8> bulkAllowed;
+    std::array<int, 3> bulkCounts{};
 
     int count() const { return int(spans.size()); }
     QJsonObject at(int index) const;

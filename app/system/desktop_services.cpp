@@ -21,16 +21,22 @@ bool isWebLink(const QString &link)
     return url.isValid() && !url.host().isEmpty();
 }
 
-QStringList WindowsDesktopServices::revealArguments(const QString &path, bool isFolder)
+std::optional<QString> WindowsDesktopServices::revealCommandLine(const QString &path, bool isFolder)
 {
-    if (isFolder)
-        return {path};
-    return {QStringLiteral("/select,"), path};
+    // A Windows name never holds a quote or a control character; a path that does is not one.
+    for (const QChar c : path)
+        if (c == QLatin1Char('"') || c.category() == QChar::Other_Control)
+            return std::nullopt;
+    QString native = path;
+    native.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    const QString quoted = QLatin1Char('"') + native + QLatin1Char('"');
+    return isFolder ? quoted : QStringLiteral("/select,") + quoted;
 }
 
 void WindowsDesktopServices::reveal(const QString &path)
 {
-    _runner.startDetached(QStringLiteral("explorer.exe"), revealArguments(path, QFileInfo(path).isDir()));
+    if (const auto commandLine = revealCommandLine(path, QFileInfo(path).isDir()))
+        _runner.startDetachedNative(QStringLiteral("explorer.exe"), *commandLine);
 }
 
 void WindowsDesktopServices::openUrl(const QString &link)

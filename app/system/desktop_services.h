@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <QStringList>
 
 class ProcessRunner;
@@ -18,14 +19,16 @@ public:
 // Only plain web links are handed to the desktop.
 bool isWebLink(const QString &link);
 
-// Windows: explorer.exe and rundll32 argument lists.
+// Windows: explorer.exe's command line and rundll32's arguments.
 class WindowsDesktopServices final : public DesktopServices
 {
 public:
     explicit WindowsDesktopServices(ProcessRunner &runner) : _runner(runner) {}
     void reveal(const QString &path) override;
     void openUrl(const QString &link) override;
-    static QStringList revealArguments(const QString &path, bool isFolder);
+    // explorer's command line, the path always quoted (explorer splits its switches on commas);
+    // nothing for a path that no quoting can hold.
+    static std::optional<QString> revealCommandLine(const QString &path, bool isFolder);
 
 private:
     ProcessRunner &_runner;

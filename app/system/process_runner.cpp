@@ -18,6 +18,21 @@ bool SystemProcessRunner::startDetached(const QString &program, const QStringLis
     return process.startDetached();
 }
 
+bool SystemProcessRunner::startDetachedNative(const QString &program, const QString &commandLine)
+{
+    QProcess process;
+    process.setProgram(program);
+#ifdef Q_OS_WIN
+    process.setNativeArguments(commandLine);
+#else
+    process.setArguments(QProcess::splitCommand(commandLine));
+#endif
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    return process.startDetached();
+}
+
 namespace {
 // Ends when the child has finished or could not start at all. QProcess reports the latter
 // only through errorOccurred, which the ready-made waits do not watch, so they would wait

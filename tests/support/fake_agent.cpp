@@ -136,7 +136,9 @@ void FakeAgent::_answer(QTcpSocket *socket, const Request &request)
 {
     Reply reply;
     const auto route = _routes.constFind(request.method + ' ' + request.path().toUtf8());
-    if (_handler)
+    if (request.path() == QLatin1String(kSentinel))
+        reply = json("{}");
+    else if (_handler)
         reply = _handler(request);
     else if (route != _routes.constEnd())
         reply = *route;
@@ -146,9 +148,10 @@ void FakeAgent::_answer(QTcpSocket *socket, const Request &request)
     if (reply.hang)
         return;
     QPointer<QTcpSocket> guarded(socket);
-    auto send = [guarded, reply] {
+    auto send = [this, guarded, reply, path = request.path()] {
         if (!guarded)
             return;
+        _answered.append(path);
         if (reply.drop) {
             guarded->abort();
             return;

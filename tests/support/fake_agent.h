@@ -57,11 +57,15 @@ public:
     const QList<Request> &requests() const { return _requests; }
     QList<Request> requestsTo(const QString &path) const;
     int count(const QString &path) const { return int(requestsTo(path).size()); }
+    // How many answers to that path have been written (a delayed one counts once it leaves).
+    int answered(const QString &path) const { return int(_answered.count(path)); }
     void clearRequests() { _requests.clear(); }
     // Stops listening: later connections are refused.
     void stop();
 
     static Reply json(const QByteArray &body, int status = 200);
+    // Always answered at once, whatever the script: see sentinel.h.
+    static constexpr const char *kSentinel = "/api/sentinel";
 
 Q_SIGNALS:
     void requestReceived(const FakeAgent::Request &request);
@@ -74,6 +78,7 @@ private:
     QTcpServer *_server;
     QTemporaryDir _home;
     QList<Request> _requests;
+    QList<QString> _answered;
     QHash<QByteArray, Reply> _routes;
     Handler _handler;
     Handler _fallback;

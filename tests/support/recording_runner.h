@@ -13,6 +13,7 @@ public:
         QString program;
         QStringList arguments;
         QString workingDirectory;
+        bool native = false; // the arguments are one command line, passed as written
     };
     QList<Call> calls;
     std::function<bool(const Call &)> result = [](const Call &) { return true; };
@@ -21,6 +22,12 @@ public:
                        const QString &workingDirectory) override
     {
         calls.append({program, arguments, workingDirectory});
+        return result(calls.constLast());
+    }
+
+    bool startDetachedNative(const QString &program, const QString &commandLine) override
+    {
+        calls.append({program, {commandLine}, {}, true});
         return result(calls.constLast());
     }
 

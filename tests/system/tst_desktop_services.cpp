@@ -10,6 +10,8 @@ class TestDesktopServices : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void windowsReveal();
+    void windowsRevealCommandLine_data();
+    void windowsRevealCommandLine();
     void freedesktopRevealPlan();
     void onlyWebLinksAreOpened_data();
     void onlyWebLinksAreOpened();
@@ -24,10 +26,38 @@ void TestDesktopServices::windowsReveal()
     WindowsDesktopServices services(runner);
     services.reveal(file);
     services.reveal(dir.path());
+    services.reveal(dir.filePath(QStringLiteral("a\"b")));
     QCOMPARE(runner.calls.size(), 2);
     QCOMPARE(runner.calls[0].program, QStringLiteral("explorer.exe"));
-    QCOMPARE(runner.calls[0].arguments, (QStringList{QStringLiteral("/select,"), file}));
-    QCOMPARE(runner.calls[1].arguments, QStringList{dir.path()});
+    QVERIFY(runner.calls[0].native);
+    QCOMPARE(runner.calls[0].arguments,
+             QStringList{QStringLiteral("/select,\"") + QString(file).replace('/', '\\') + '"'});
+    QCOMPARE(runner.calls[1].arguments, QStringList{'"' + dir.path().replace('/', '\\') + '"'});
+}
+
+// explorer reads its switches up to each comma: a path from the agent is always one quoted piece,
+// and a path that no quoting can hold is not shown at all.
+void TestDesktopServices::windowsRevealCommandLine_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QString>("commandLine"); // empty: nothing started
+    QTest::newRow("comma in a file name") << "C:\\Fenu\\a,/root,C:\\Windows.txt" << false
+                                         << "/select,\"C:\\Fenu\\a,\\root,C:\\Windows.txt\"";
+    QTest::newRow("spaces") << "D:/Mes documents/rapport été.pdf" << false
+                            << "/select,\"D:\\Mes documents\\rapport été.pdf\"";
+    QTest::newRow("a folder with a comma") << "D:\\a,b" << true << "\"D:\\a,b\"";
+    QTest::newRow("a quote would end the piece") << "D:\\a\" /select,C:\\x" << false << "";
+    QTest::newRow("a line break") << "D:\\a\nb" << true << "";
+}
+
+void TestDesktopServices::windowsRevealCommandLine()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, folder);
+    QFETCH(QString, commandLine);
+    const std::optional<QString> made = WindowsDesktopServices::revealCommandLine(path, folder);
+    QCOMPARE(made.value_or(QString()), commandLine);
 }
 
 void TestDesktopServices::freedesktopRevealPlan()

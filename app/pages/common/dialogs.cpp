@@ -16,7 +16,6 @@
 
 namespace {
 struct DialogStyle {
-    int textWidth = 420;
     int fieldWidth = 380;
     int padding = 24;
     int gap = 14;
@@ -105,19 +104,20 @@ QCoro::Task<bool> runDialog(QDialog *dialog, QWidget *context)
     co_return result == QDialog::Accepted;
 }
 
-QCoro::Task<bool> confirm(QWidget *context, QString title, QString text, QString actionLabel)
+QCoro::Task<bool> confirm(QWidget *context, QString title, QString text, QString actionLabel, int textWidth)
 {
     QPointer<QDialog> dialog = dialogFrame(context, title, QStringLiteral("confirmDialog"));
     auto *body = new QLabel(QStringLiteral("<div style=\"line-height:%1%\">%2</div>")
                                 .arg(int(kStyle.lineHeight * 100))
-                                .arg(text.toHtmlEscaped()),
+                                .arg(text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))),
                             dialog);
-    // Rich text only for the line height: the words, which may be others' (a file name), are escaped.
+    // Rich text only for the line height and line breaks: the words, which may be others' (a file
+    // name), are escaped.
     body->setTextFormat(Qt::RichText);
     body->setObjectName(QStringLiteral("text"));
     body->setAccessibleName(text);
     body->setWordWrap(true);
-    body->setFixedWidth(kStyle.textWidth);
+    body->setFixedWidth(textWidth);
     dialog->layout()->addWidget(body);
     auto *cancel = textButton(QStringLiteral("Annuler"), {}, dialog);
     auto *action = filledButton(actionLabel, {}, dialog);

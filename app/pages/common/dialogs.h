@@ -14,7 +14,8 @@ class QWidget;
 
 // True only when the action button was pressed; Annuler, Escape or closing answer false.
 // Texts are taken by value: a caller's temporary may be gone when the dialog ends.
-QCoro::Task<bool> confirm(QWidget *context, QString title, QString text, QString actionLabel);
+// The text wraps at textWidth units.
+QCoro::Task<bool> confirm(QWidget *context, QString title, QString text, QString actionLabel, int textWidth = 420);
 
 // The field's text as typed (not trimmed) on Valider or Enter; nothing on Annuler, Escape or closing.
 QCoro::Task<std::optional<QString>> ask(QWidget *context, QString title, QString fieldLabel, QString initial = {});

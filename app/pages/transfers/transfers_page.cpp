@@ -46,8 +46,18 @@ TransfersPage::TransfersPage(Options options, QWidget *parent)
     column->setSpacing(kPage.headerGap);
     _clearButton->hide();
     connect(_clearButton, &QPushButton::clicked, this, [this] { _clear(); });
+    QList<QWidget *> actions;
+    for (const BulkAction action : kBulkActions) {
+        QPushButton *button = outlinedButton(bulk::label(action), bulk::icon(action));
+        button->setObjectName(bulk::control(action) + QStringLiteral("All"));
+        button->hide();
+        connect(button, &QPushButton::clicked, this, [this, action] { runBulk(action); });
+        _bulkButtons[std::size_t(action)] = button;
+        actions.append(button);
+    }
+    actions.append(_clearButton);
     column->addWidget(new PageHeader(QStringLiteral("GS-06"), QStringLiteral("Flux"), QStringLiteral("Transferts"),
-                                     {_clearButton}, this));
+                                     actions, this));
 
     auto *emptyColumn = new QVBoxLayout(_empty);
     emptyColumn->addStretch(1);
@@ -191,6 +201,7 @@ void TransfersPage::_render()
             _loadFiles(it.key());
 
     _clearButton->setVisible(_queue.finished);
+    _renderBulk();
     _empty->setVisible(_queue.keys.isEmpty());
     _list->setVisible(!_queue.keys.isEmpty());
     _syncMotion();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/transfer_bulk.h"
 #include "models/transfer_queue.h"
 #include "pages/common/latest_answer.h"
 #include "pages/common/page.h"
@@ -11,7 +12,9 @@
 #include <QStringList>
 #include <qcoro/qcorotask.h>
 
+#include <array>
 #include <chrono>
+#include <optional>
 #include <vector>
 
 class LazyList;
@@ -44,6 +47,13 @@ public:
     TransferCard *card(qint64 id) const;
     LazyList *list() const { return _list; }
     QPushButton *clearButton() const { return _clearButton; }
+    QPushButton *bulkButton(BulkAction action) const { return _bulkButtons[std::size_t(action)]; }
+
+    // Sends the action's request for every transfer that allows it, a few at once, each checked
+    // again against the latest queue just before it leaves; then one message and one reload.
+    QCoro::Task<> runBulk(BulkAction action);
+    // The transfer of that id as the latest queue holds it.
+    std::optional<QJsonObject> transfer(qint64 id) const;
 
 protected:
     void activeChanged(bool active) override;
@@ -51,6 +61,7 @@ protected:
 private:
     void _sync();
     void _render();
+    void _renderBulk();
     void _dropFoldersNotIn(const TransferQueue &queue);
     void _bind(TransferCard *card, int index);
     void _toggle(qint64 id);
@@ -71,6 +82,10 @@ private:
     QHash<qint64, LatestAnswer> _filesAnswers;
 
     QPushButton *_clearButton;
+    std::array<QPushButton *, 3> _bulkButtons{};
+    bool _bulkRunning = false;
+    mutable QHash<qint64, int> _indexOf;   // of the queue shown at tick _indexTick
+    mutable int _indexTick = -1;
     QWidget *_empty;
     LazyList *_list;
 };

@@ -1,4 +1,5 @@
 #include "browser_fixture.h"
+#include "sentinel.h"
 #include "pages/browser/address_bar.h"
 #include "pages/browser/browser_list.h"
 #include "pages/browser/browser_model.h"
@@ -268,7 +269,10 @@ void TestBrowser::lateListingAfterAMoveIsDropped()
     b.go({QStringLiteral("2024")});
     QTRY_VERIFY(b.listed());
     QCOMPARE(shownNames(b), (QStringList{"été", "a.jpg"}));
-    QTest::qWait(600);   // the late answer has come and gone
+    // The late answer has been written, and has reached the client before the sentinel's.
+    const QString listPath = _f->requests("/list").last().path();
+    QTRY_COMPARE(_f->fake.answered(listPath), int(_f->requests("/list").size()));
+    QVERIFY(sentinelPassed(_f->fake));
     QCOMPARE(shownNames(b), (QStringList{"été", "a.jpg"}));
     QCOMPARE(b.segments(), QStringList{"2024"});
     QVERIFY(!b.loading());
@@ -348,7 +352,7 @@ void TestBrowser::dropShareNeverLists()
     QVERIFY(!b.findChild<QPushButton *>(QStringLiteral("downloadFolder")));
     QVERIFY(b.findChild<QPushButton *>(QStringLiteral("send")));
     b.go({QStringLiteral("x")});
-    QTest::qWait(100);
+    QVERIFY(sentinelPassed(_f->fake));
     QCOMPARE(_f->requests("/list").size(), 0);
 }
 
@@ -369,7 +373,7 @@ void TestBrowser::thumbnailsOnlyForVisiblePictures()
 
     b.go({QStringLiteral("many")});
     QTRY_VERIFY(_f->requests("/thumb").size() > 3);
-    QTest::qWait(300);
+    QVERIFY(sentinelPassed(_f->fake));
     const int visible = int(b.listView()->viewport()->height() / browserRowStyle.rowHeight) + 2;
     QVERIFY2(_f->requests("/thumb").size() <= 1 + visible, qPrintable(QString::number(_f->requests("/thumb").size())));
     QVERIFY(_f->requests("/thumb").last().target.startsWith("/api/remote/d1/s1/thumb?path=many%2Fimg"));

@@ -1,5 +1,6 @@
 #include "fake_native.h"
 #include "browser_fixture.h"
+#include "sentinel.h"
 #include "dialog_helpers.h"
 #include "main/toast.h"
 #include "pages/browser/browser_list.h"
@@ -195,7 +196,7 @@ void TestBrowserActions::partlyAndWhollyFailedDownloads()
     b.findChild<QPushButton *>(QStringLiteral("downloadSelection"))->click();
     QTRY_COMPARE(_f->fake.count(QStringLiteral("/api/download")), 5);
     QTRY_COMPARE(currentToast(&b), QStringLiteral("Fichier verrouillé"));
-    QTest::qWait(50);
+    QVERIFY(sentinelPassed(_f->fake));
     QCOMPARE(currentToast(&b), QStringLiteral("Fichier verrouillé"));   // no summary
     QCOMPARE(b.selection(), (QStringList{"b.txt", "c.txt"}));           // kept
     QVERIFY(seen.contains(QStringLiteral("Fichier verrouillé")));
@@ -238,7 +239,7 @@ void TestBrowserActions::sendingFilesAndAFolder()
     _native.scripted.insert(QStringLiteral("pickFiles"), channel::Reply::success(QVariantList{}));
     b.findChild<QPushButton *>(QStringLiteral("send"))->click();
     chooseFrom(&b, "sendMenu", QStringLiteral("Envoyer des fichiers…"));
-    QTest::qWait(100);
+    QVERIFY(sentinelPassed(_f->fake));
     QCOMPARE(_f->fake.count(QStringLiteral("/api/upload")), 3);
 }
 
@@ -273,7 +274,7 @@ void TestBrowserActions::renameAndNewFolder()
     QCOMPARE(field->text(), QStringLiteral("a.txt"));
     field->setText(QStringLiteral("  a.txt "));
     QTest::keyClick(field, Qt::Key_Return);
-    QTest::qWait(100);
+    QVERIFY(sentinelPassed(_f->fake));
     QCOMPARE(_f->fake.count(QStringLiteral("/api/remote/d1/s1/rename")), 0);   // same trimmed name
 
     const int lists = _f->requests("/list").size();
@@ -312,7 +313,7 @@ void TestBrowserActions::deleteAsksFirst()
     QCOMPARE(d->findChild<QLabel *>(QStringLiteral("text"))->accessibleName(),
              QStringLiteral("C'est supprimé sur l'appareil de Alice, dossiers compris, et c'est définitif."));
     dialogButton(d, QStringLiteral("Annuler"))->click();
-    QTest::qWait(100);
+    QVERIFY(sentinelPassed(_f->fake));
     QCOMPARE(_f->fake.count(QStringLiteral("/api/remote/d1/s1/delete")), 0);
     QCOMPARE(b.selection().size(), 2);
 

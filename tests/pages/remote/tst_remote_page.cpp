@@ -1,3 +1,4 @@
+#include "sentinel.h"
 #include "api/agent.h"
 #include "await_task.h"
 #include "fake_agent.h"
@@ -314,18 +315,20 @@ void TestRemotePage::refreshOnlyWhileActiveAndNoShareOpen()
     QTRY_VERIFY(_fake->count("/api/remote") >= before + 2);
 
     page->setActive(false);
-    QTest::qWait(100);
+    QVERIFY(sentinelPassed(*_fake));
     const int inactive = _fake->count("/api/remote");
-    QTest::qWait(200);
+    QTest::qWait(200);   // five periods of the quickened timer
+    QVERIFY(sentinelPassed(*_fake));
     QCOMPARE(_fake->count("/api/remote"), inactive);
 
     page->setActive(true);   // reactivation loads once at once
     QTRY_VERIFY(_fake->count("/api/remote") > inactive);
 
     page->openShare(page->all().first());
-    QTest::qWait(100);
+    QVERIFY(sentinelPassed(*_fake));
     const int open = _fake->count("/api/remote");
     QTest::qWait(200);
+    QVERIFY(sentinelPassed(*_fake));
     QCOMPARE(_fake->count("/api/remote"), open);
     QVERIFY(timer->isActive());
 }

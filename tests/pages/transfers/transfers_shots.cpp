@@ -1,5 +1,5 @@
 // Draws the whole window on the transfers page against a running development agent, with a
-// verified, a running, a paused, a failed and an open folder transfer, and saves it as PNG.
+// verified, a running, a paused, two failed and an open folder transfer, and saves it as PNG.
 // Usage: FENU_HOME=<served demo home> FENU_APPEARANCE=light|dark transfers_shots <file.png> [empty]
 // With "empty" the queue is left as it is and the page is drawn without waiting for cards.
 #include "api/agent.h"
@@ -92,6 +92,11 @@ void script()
     transferState(failed, "running");
     run(agent().post(QStringLiteral("/sim/transfers/%1/fail").arg(failed),
                      QJsonObject{{"error", "Le NAS de Hugo ne répond plus."}}));
+    // A second failure, so that the header offers to retry them all.
+    const qint64 failedToo = download("Films et vidéos", big);
+    transferState(failedToo, "running");
+    run(agent().post(QStringLiteral("/sim/transfers/%1/fail").arg(failedToo),
+                     QJsonObject{{"error", "Le NAS de Hugo ne répond plus."}}));
     // Slow enough for the open folder to show files done, running and waiting.
     rate(24 << 10);
     download("Photos vacances", "Bretagne 2024");
@@ -121,7 +126,7 @@ int main(int argc, char **argv)
     waitFor([&] { return entry->isEnabled(); }, 10000);
     entry->click();
     auto *page = qobject_cast<TransfersPage *>(shell->pageSlots()->slot(PageSlots::transfers));
-    if (!page || (!empty && !waitFor([&] { return page->cards().size() >= 5; }, 10000)))
+    if (!page || (!empty && !waitFor([&] { return page->cards().size() >= 6; }, 10000)))
         return 1;
     for (TransferCard *card : page->cards())
         if (card->folder() && !card->expanded())

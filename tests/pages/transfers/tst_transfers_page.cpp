@@ -1,3 +1,4 @@
+#include "sentinel.h"
 #include "recording_desktop.h"
 #include "api/agent.h"
 #include "fake_agent.h"
@@ -90,12 +91,9 @@ class TestTransfersPage : public QObject
     // from a thread of its own, which a loaded machine may hold back for a while).
     int settledCount(const char *path)
     {
-        int seen;
-        do {
-            seen = _fake->count(path);
-            QTest::qWait(150);
-        } while (seen != _fake->count(path));
-        return seen;
+        if (!sentinelPassed(*_fake))
+            return -1;
+        return _fake->count(path);
     }
 
 private Q_SLOTS:
@@ -148,7 +146,8 @@ void TestTransfersPage::pollsOnlyWhileActive()
 {
     _fake->onJson("GET", "/api/transfers", "[]");
     auto p = page(40ms);
-    QTest::qWait(200);
+    QTest::qWait(200);   // five periods of the quickened timer
+    QVERIFY(sentinelPassed(*_fake));
     QCOMPARE(_fake->count("/api/transfers"), 0);
     QVERIFY(!p->polling());
 
@@ -160,7 +159,7 @@ void TestTransfersPage::pollsOnlyWhileActive()
     QVERIFY(!p->polling());
     const int stopped = settledCount("/api/transfers");
     QTest::qWait(250);
-    QCOMPARE(_fake->count("/api/transfers"), stopped);
+    QCOMPARE(settledCount("/api/transfers"), stopped);
 
     p->setActive(true);
     QTRY_VERIFY(_fake->count("/api/transfers") >= stopped + 3);
@@ -188,7 +187,7 @@ void TestTransfersPage::failedPollKeepsTheQueue()
     _fake->onJson("GET", "/api/transfers", R"({"error":"Agent occupé"})", 500);
     p->load();
     QTRY_COMPARE(_fake->count("/api/transfers"), 2);
-    QTest::qWait(50);
+    QVERIFY(sentinelPassed(*_fake));   // the failure has come back
     QCOMPARE(p->tick(), 1);
     QCOMPARE(ids(*p), QList<qint64>{1});
 }
@@ -207,7 +206,8 @@ void TestTransfersPage::lateAnswerOfAnOlderPollIsDropped()
     QTRY_COMPARE(polls, 1);
     p->load();
     QTRY_COMPARE(ids(*p), QList<qint64>{2});
-    QTest::qWait(450);
+    QTRY_COMPARE(_fake->answered("/api/transfers"), 2);   // the late answer has left the agent
+    QVERIFY(sentinelPassed(*_fake));                       // and reached the client
     QCOMPARE(ids(*p), QList<qint64>{2});
     QCOMPARE(p->tick(), 1);
 }
@@ -343,7 +343,7 @@ void TestTransfersPage::clearPostsThenReloadsUnlessItFails()
     _fake->onJson("POST", "/api/transfers/clear", R"({"error":"non"})", 500);
     QTest::mouseClick(p->clearButton(), Qt::LeftButton);
     QTRY_COMPARE(_fake->count("/api/transfers/clear"), 1);
-    QTest::qWait(100);
+    QVERIFY(sentinelPassed(*_fake));
     QCOMPARE(_fake->count("/api/transfers"), 0);
 }
 
@@ -440,7 +440,7 @@ void TestTransfersPage::openFolderFollowsItsFilesAtEachTickAndStaysOpen()
     p->showTransfers(list(kFolder));
     TransferCard *card = p->card(7);
     p->showTransfers(list(kFolder));
-    QTest::qWait(50);
+    QVERIFY(sentinelPassed(*_fake));
     QCOMPARE(_fake->count("/api/transfers/7/files"), 0);  // closed cards do not follow their files
 
     card->toggle();
@@ -463,7 +463,7 @@ void TestTransfersPage::failedFilesRequestShowsTheDividerAndNoLine()
     TransferCard *card = p->card(7);
     card->toggle();
     QTRY_COMPARE(_fake->count("/api/transfers/7/files"), 1);
-    QTest::qWait(50);
+    QVERIFY(sentinelPassed(*_fake));
     QVERIFY(card->findChild<QWidget *>("divider")->isVisible());
     QCOMPARE(card->findChildren<TransferFileLine *>().size(), 0);
 
@@ -474,7 +474,7 @@ void TestTransfersPage::failedFilesRequestShowsTheDividerAndNoLine()
     _fake->onJson("GET", "/api/transfers/7/files", R"({"error":"Agent occupé"})", 500);
     p->showTransfers(list(kFolder));
     QTRY_COMPARE(_fake->count("/api/transfers/7/files"), 3);
-    QTest::qWait(50);
+    QVERIFY(sentinelPassed(*_fake));
     QCOMPARE(card->findChildren<TransferFileLine *>().size(), 4);
 }
 

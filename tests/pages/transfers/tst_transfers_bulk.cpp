@@ -1,0 +1,122 @@
+#include "api/agent.h"
+#include "await_task.h"
+#include "fake_agent.h"
+#include "main/toast.h"
+#include "pages/transfers/transfers_page.h"
+#include "sentinel.h"
+
+#include <QJsonDocument>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+QJsonArray list(const QByteArray &json) { return QJsonDocument::fromJson(json).array(); }
+
+const QByteArray kQueue = R"([{"id":1,"state":"failed"},{"id":2,"state":"running"},{"id":3,"state":"failed"},
+    {"id":4,"state":"failed"},{"id":5,"state":"failed"},{"id":6,"state":"failed"},{"id":7,"state":"failed"},
+    {"id":8,"state":"paused"},{"id":9,"state":"done"}])";
+// The same queue once transfer 7 was retried elsewhere: it no longer allows a retry.
+const QByteArray kQueueLater = R"([{"id":1,"state":"queued"},{"id":2,"state":"running"},{"id":3,"state":"failed"},
+    {"id":4,"state":"queued"},{"id":5,"state":"failed"},{"id":6,"state":"failed"},{"id":7,"state":"queued"},
+    {"id":8,"state":"paused"},{"id":9,"state":"done"}])";
+} // namespace
+
+// Acting on many transfers at once against a scripted agent.
+class TestTransfersBulk : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir _home;
+
+private Q_SLOTS:
+    void initTestCase() { qputenv("FENU_HOME", _home.path().toUtf8()); }
+    void buttonsOnlyForTwoOrMore_data();
+    void buttonsOnlyForTwoOrMore();
+    void sendsForEligibleOnlyFourAtOnceThenReloadsOnce();
+};
+
+void TestTransfersBulk::buttonsOnlyForTwoOrMore_data()
+{
+    QTest::addColumn<QByteArray>("queue");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("two running, one paused, two failed")
+        << QByteArray(R"([{"id":1,"state":"running"},{"id":2,"state":"queued"},{"id":3,"state":"paused"},
+                         {"id":4,"state":"failed"},{"id":5,"state":"failed"}])")
+        << QStringList{"Tout mettre en pause", "Relancer les échecs"};
+    QTest::newRow("one of each") << QByteArray(R"([{"id":1,"state":"running"},{"id":2,"state":"paused"},{"id":3,"state":"failed"}])")
+                                 << QStringList{};
+    QTest::newRow("a repeated id counts once") << QByteArray(R"([{"id":1,"state":"paused"},{"id":1,"state":"paused"}])")
+                                               << QStringList{};
+    QTest::newRow("two paused") << QByteArray(R"([{"id":1,"state":"paused"},{"id":2,"state":"paused"},{"id":3,"state":"cancelled"}])")
+                                << QStringList{"Tout reprendre"};
+}
+
+void TestTransfersBulk::buttonsOnlyForTwoOrMore()
+{
+    QFETCH(QByteArray, queue);
+    QFETCH(QStringList, shown);
+    TransfersPage page;
+    page.resize(1100, 600);
+    page.show();
+    page.showTransfers(list(queue));
+    QStringList visible;
+    for (const BulkAction action : kBulkActions) {
+        QPushButton *button = page.bulkButton(action);
+        QCOMPARE(button->accessibleName().isEmpty() ? button->text() : button->accessibleName(), bulk::label(action));
+        QVERIFY(button->focusPolicy() & Qt::TabFocus);
+        if (button->isVisible())
+            visible << button->text();
+    }
+    QCOMPARE(visible, shown);
+}
+
+// Seven failed transfers: the run sends a retry for each in order, at most four waiting for an
+// answer at once, skips the one retried elsewhere meanwhile, counts the refused one, and ends
+// with one message and one reload.
+void TestTransfersBulk::sendsForEligibleOnlyFourAtOnceThenReloadsOnce()
+{
+    FakeAgent fake;
+    agent().setHome(fake.home());
+    TransfersPage page;
+    page.show();
+    page.showTransfers(list(kQueue));
+
+    QStringList controls;
+    int mostAtOnce = 0;
+    fake.setHandler([&](const FakeAgent::Request &r) {
+        if (r.method == "GET")
+            return FakeAgent::json(kQueueLater);
+        controls << r.path();
+        int waiting = 0;
+        for (const QString &path : std::as_const(controls))
+            waiting += fake.answered(path) == 0 ? 1 : 0;
+        mostAtOnce = std::max(mostAtOnce, waiting);
+        // Once the first four are out, transfer 7 is retried elsewhere: the page learns it.
+        if (controls.size() == 4)
+            page.showTransfers(list(kQueueLater));
+        FakeAgent::Reply reply = FakeAgent::json("{}");
+        if (r.path().endsWith(QLatin1String("/3/retry")))
+            reply = FakeAgent::json(R"({"error":"Transfert introuvable"})", 404);
+        reply.delayMs = 60;
+        return reply;
+    });
+
+    QVERIFY(page.bulkButton(BulkAction::retryFailed)->isVisible());
+    const auto run = awaitTask(page.runBulk(BulkAction::retryFailed));
+    QVERIFY(run.finished);
+    QVERIFY(sentinelPassed(fake));
+    QCOMPARE(controls, (QStringList{"/api/transfers/1/retry", "/api/transfers/3/retry", "/api/transfers/4/retry",
+                                    "/api/transfers/5/retry", "/api/transfers/6/retry"}));
+    QCOMPARE(mostAtOnce, 4);
+    for (const FakeAgent::Request &r : fake.requests())
+        if (r.path().contains(QLatin1String("/retry")))
+            QCOMPARE(r.body, QByteArray("{}"));
+    QCOMPARE(fake.count(QStringLiteral("/api/transfers")), 1);
+    QCOMPARE(currentToast(&page), QStringLiteral("4 transferts relancés, 1 a échoué"));
+    QVERIFY(page.bulkButton(BulkAction::retryFailed)->isEnabled());
+}
+
+QTEST_MAIN(TestTransfersBulk)
+#include "tst_transfers_bulk.moc"
