@@ -194,6 +194,7 @@ private Q_SLOTS:
     void pickerStatesAndFileCount();
     void pickerDropsALateAnswer();
     void cancelledPickOpensNoEditor();
+    void revokeFromTheDetail();
 };
 
 void TestAgentsPage::listAndEmptyState()
@@ -529,6 +530,32 @@ void TestAgentsPage::cancelledPickOpensNoEditor()
     detail->refreshButton()->click();
     QTRY_COMPARE(manageActions(*_fake), (QStringList{"browse", "info"}));
     QVERIFY(!openDialog(QStringLiteral("shareEditor")));
+}
+
+
+void TestAgentsPage::revokeFromTheDetail()
+{
+    int refreshes = 0;
+    auto page = makePage(&refreshes);
+    _fake->onJson("DELETE", "/api/coord/v1/me/devices/d-srv", "{}");
+    AgentDetail *detail = openServer(*page);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    detail->moreButton()->click();
+    auto *menu = detail->findChild<QMenu *>(QStringLiteral("moreMenu"));
+    QVERIFY(menu);
+    QCOMPARE(entries(menu), QStringList{"Révoquer l'agent…"});
+    choose(menu, QStringLiteral("Révoquer l'agent…"));
+    QDialog *ask = openDialog(QStringLiteral("confirmDialog"));
+    QVERIFY(ask);
+    QCOMPARE(ask->windowTitle(), QStringLiteral("Révoquer « Serveur » ?"));
+    QVERIFY(ask->findChild<QLabel *>(QStringLiteral("text"))->accessibleName().startsWith(QStringLiteral("À faire si cet agent est perdu")));
+    dialogButton(ask, QStringLiteral("Révoquer"))->click();
+    // Revoked: back to the list, which the social refresh brings up to date.
+    QTRY_VERIFY(!page->selected());
+    QCOMPARE(_fake->count("/api/coord/v1/me/devices/d-srv"), 1);
+    QCOMPARE(refreshes, 1);
+    QCOMPARE(currentToast(page.get()), QStringLiteral("« Serveur » est révoqué"));
+    QTRY_VERIFY(!page->detail());
 }
 
 QTEST_MAIN(TestAgentsPage)
