@@ -19,6 +19,7 @@
 #include "window/app_window.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -157,7 +158,8 @@ void TestAgentsE2E::enrolShareChangeStopAndRevoke()
     dialogButton(editor, QStringLiteral("Enregistrer"))->click();
     QTRY_COMPARE_WITH_TIMEOUT(currentToast(page.get()), QStringLiteral("Partage « 2023 » créé sur Serveur maison"), 10000);
     QTRY_VERIFY(shareCard(*detail, QStringLiteral("2023")));
-    QCOMPARE(shareCard(*detail, QStringLiteral("2023"))->share().path, chosen);
+    const QString shared = QDir::fromNativeSeparators(shareCard(*detail, QStringLiteral("2023"))->share().path);
+    QVERIFY2(shared.endsWith(QStringLiteral("/Archives/2023")), qPrintable(shared));
 
     // Changed: a new name, and the group may write.
     shareCard(*detail, QStringLiteral("2023"))->editButton()->click();

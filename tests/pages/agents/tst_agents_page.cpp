@@ -295,7 +295,7 @@ void TestAgentsPage::detailFollowsTheRefreshedList()
     detail->backButton()->click();
     QVERIFY(!page->selected());
     QTRY_VERIFY(!page->detail());
-    QCOMPARE(rows(*page).size(), 1);
+    QTRY_COMPARE(rows(*page).size(), 1);
 }
 
 void TestAgentsPage::detailShowsRootsAndShares()
