@@ -177,7 +177,7 @@ QCoro::Task<> AgentDetail::load()
     std::variant<AgentInfo, QString> answer;
     try {
         const QJsonObject body{{QStringLiteral("do"), QStringLiteral("info")}};
-        const QByteArray bytes = co_await agent().manageReply(_agent.id, body);
+        const QByteArray bytes = co_await ::agent().manageReply(_agent.id, body);
         if (!self)
             co_return;
         // A long answer (an agent with many shares) is read away from the window.
@@ -282,7 +282,7 @@ QCoro::Task<> AgentDetail::newShare()
                              {QStringLiteral("name"), draft->name},
                              {QStringLiteral("grants"), grantsJson(draft->grants)}};
     try {
-        co_await agent().manageReply(_agent.id, fields);
+        co_await ::agent().manageReply(_agent.id, fields);
     } catch (const std::exception &error) {
         if (self)
             toast(this, ::errorText(error));
@@ -308,7 +308,7 @@ QCoro::Task<> AgentDetail::edit(AgentShare share)
                              {QStringLiteral("name"), draft->name},
                              {QStringLiteral("grants"), grantsJson(draft->grants)}};
     try {
-        co_await agent().manageReply(_agent.id, fields);
+        co_await ::agent().manageReply(_agent.id, fields);
     } catch (const std::exception &error) {
         if (self)
             toast(this, ::errorText(error));
@@ -328,7 +328,7 @@ QCoro::Task<> AgentDetail::stop(AgentShare share)
         co_return;
     const QJsonObject fields{{QStringLiteral("do"), QStringLiteral("remove_share")}, {QStringLiteral("id"), share.id}};
     try {
-        co_await agent().manageReply(_agent.id, fields);
+        co_await ::agent().manageReply(_agent.id, fields);
     } catch (const std::exception &error) {
         if (self)
             toast(this, ::errorText(error));
