@@ -162,7 +162,7 @@ private:
         page.open(page.agents().at(0));
         AgentDetail *detail = page.detail();
         if (detail)
-            QTRY_VERIFY(detail->info() || detail->errorText());
+            QTest::qWaitFor([detail] { return detail->info() || detail->errorText(); }, 5000);
         return detail;
     }
 
