@@ -298,6 +298,12 @@ QCoro::Task<QByteArray> Agent::sharesReply()
     return _exchange("GET", QStringLiteral("/api/shares"), std::nullopt);
 }
 
+QCoro::Task<QByteArray> Agent::manageReply(const QString &agentId, QJsonObject body)
+{
+    const QString target = QStringLiteral("/api/agents/") + encodePathSegment(agentId) + QStringLiteral("/manage");
+    return _exchange("POST", target, QJsonValue(std::move(body)));
+}
+
 QCoro::Task<QJsonArray> Agent::transfers()
 {
     co_return expectArray(co_await get(QStringLiteral("/api/transfers")), "/api/transfers");

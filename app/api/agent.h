@@ -54,6 +54,9 @@ public:
     QCoro::Task<QJsonArray> shares();
     // The user's shares as their reply body, unread, for a screen that reads them away from the window.
     QCoro::Task<QByteArray> sharesReply();
+    // What an agent device answers to a `manage` action, as its reply body, unread, for a screen
+    // that reads a long answer (a folder of many entries) away from the window.
+    QCoro::Task<QByteArray> manageReply(const QString &agentId, QJsonObject body);
     QCoro::Task<QJsonArray> transfers();
     // The queue as its reply body, unread, for a screen that reads it away from the window.
     QCoro::Task<QByteArray> transfersReply();

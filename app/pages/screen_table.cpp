@@ -1,8 +1,10 @@
+#include "api/json.h"
 #include "main/page_slots.h"
 #include "main/roles.h"
 #include "main/screens.h"
 #include "main/shell.h"
 #include "pages/admin/admin_page.h"
+#include "pages/agents/agents_page.h"
 #include "pages/common/page.h"
 #include "pages/people/people_page.h"
 #include "pages/remote/remote_page.h"
@@ -45,13 +47,34 @@ QWidget *buildAdmin(Shell &shell)
     return page;
 }
 
+// The agents page reads the user's record and the coordinator's address from the shell after
+// each of its redraws, and asks it for the social refresh.
+QWidget *buildAgents(Shell &shell)
+{
+    auto *page = new AgentsPage;
+    QPointer<Shell> owner(&shell);
+    page->setSocialRefresh([owner] {
+        if (owner)
+            owner->_loadSocial();
+    });
+    const auto follow = [page, owner] {
+        if (!owner)
+            return;
+        page->setMe(owner->meRecord());
+        page->setCoordinator(json::toString(owner->lastStatus().value(QStringLiteral("coordinator"))));
+    };
+    QObject::connect(&shell, &Shell::changed, page, follow);
+    follow();
+    return page;
+}
+
 // Sidebar order. Screens not built yet show an empty page.
 constexpr std::array kScreens{
     ScreenSpec{PageSlots::remote, "page-remote", "folder-down", "Partagé avec moi", Gate::none, Badge::none,
                &build<RemotePage>},
     ScreenSpec{PageSlots::shares, "page-shares", "folder-up", "Mes partages", Gate::none, Badge::none,
                &build<SharesPage>},
-    ScreenSpec{PageSlots::agents, "page-agents", "bot", "Agents", Gate::agents, Badge::none, &build<Page>},
+    ScreenSpec{PageSlots::agents, "page-agents", "bot", "Agents", Gate::agents, Badge::none, &buildAgents},
     ScreenSpec{PageSlots::people, "page-people", "users", "Personnes", Gate::none, Badge::pending, &buildPeople},
     ScreenSpec{PageSlots::transfers, "page-transfers", "arrow-down-up", "Transferts", Gate::none,
                Badge::activeTransfers, &build<TransfersPage>},

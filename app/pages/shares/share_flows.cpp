@@ -4,7 +4,7 @@
 #include "api/api_exception.h"
 #include "api/encoding.h"
 #include "main/toast.h"
-#include "pages/shares/share_editor.h"
+#include "pages/common/share_editor.h"
 #include "pages/shares/shares_page.h"
 #include "picker/pickers.h"
 

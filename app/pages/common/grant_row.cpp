@@ -1,4 +1,4 @@
-#include "pages/shares/grant_row.h"
+#include "pages/common/grant_row.h"
 
 #include "icons/lu.h"
 #include "models/grants.h"

@@ -1,5 +1,5 @@
-#include "pages/shares/grant_row.h"
-#include "pages/shares/share_editor.h"
+#include "pages/common/grant_row.h"
+#include "pages/common/share_editor.h"
 #include "theme/components/lazy_list.h"
 
 #include <QApplication>

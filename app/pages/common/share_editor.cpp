@@ -1,8 +1,8 @@
-#include "pages/shares/share_editor.h"
+#include "pages/common/share_editor.h"
 
 #include "icons/lu.h"
 #include "pages/common/dialogs.h"
-#include "pages/shares/grant_row.h"
+#include "pages/common/grant_row.h"
 #include "theme/buttons.h"
 #include "theme/components/lazy_list.h"
 #include "theme/elided_text.h"
