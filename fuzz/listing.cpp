@@ -1,6 +1,7 @@
 // The fast listing reader against the JSON document: for any body, the same entries or the
 // same error, and the direct reading never accepts what the document refuses.
 #include "api/agent.h"
+#include "api/api_exception.h"
 #include "api/reply.h"
 #include "fuzz_check.h"
 #include "models/browser_entries.h"
