@@ -117,7 +117,8 @@ QByteArray encodeReply(const Reply &reply)
 Reply decodeReply(const QByteArray &message)
 {
     const QCborArray parts = QCborValue::fromCbor(message).toArray();
-    const qint64 tag = parts.isEmpty() ? -1 : parts.at(0).toInteger(-1);
+    // Only an integer is a kind: converting a NaN or a huge real to one is undefined.
+    const qint64 tag = parts.isEmpty() || !parts.at(0).isInteger() ? -1 : parts.at(0).toInteger();
     if (tag == SuccessTag && parts.size() == 2)
         return Reply::success(fromCbor(parts.at(1)));
     if (tag == ErrorTag && parts.size() == 4)

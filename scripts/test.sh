@@ -5,5 +5,6 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 FENU_CMAKE_ARGS="-DFENU_WERROR=ON" scripts/build.sh
 source scripts/xvfb.sh
-cd "${BUILD_DIR:-build}"
-ctest --output-on-failure --timeout 600 -j 2 "$@"
+(cd "${BUILD_DIR:-build}" && ctest --output-on-failure --timeout 600 -j 2 "$@")
+# Every fuzz target briefly, from its seeds; scripts/fuzz.sh alone runs them longer.
+scripts/fuzz.sh "${FUZZ_SECONDS:-30}"

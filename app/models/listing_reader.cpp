@@ -293,6 +293,9 @@ private:
     QString readString()
     {
         ++_p;
+        // The document drops a byte order mark that starts a text (a key's too): left to it.
+        if (_end - _p >= 3 && std::memcmp(_p, "\xEF\xBB\xBF", 3) == 0)
+            giveUp();
         const char *start = _p;
         skipPlainText();
         if (peek() == '"') {

@@ -4,6 +4,7 @@
 #include <QCborMap>
 #include <QDateTime>
 #include <QtTest>
+#include <limits>
 
 using channel::Endpoint;
 using channel::Reply;
@@ -29,6 +30,8 @@ private Q_SLOTS:
     void copiesOnlyNullBoolTextListAndMap_data();
     void copiesOnlyNullBoolTextListAndMap();
     void mapEntriesWithoutTextKeysAreLeftOut();
+    void damagedRepliesReadAsBadReply_data();
+    void damagedRepliesReadAsBadReply();
     void repliesCrossOnLaterTurnsOfTheLoop_data();
     void repliesCrossOnLaterTurnsOfTheLoop();
     void argumentReachesTheHandlerAsACopy();
@@ -85,6 +88,27 @@ void TestChannel::mapEntriesWithoutTextKeysAreLeftOut()
     QCOMPARE(channel::fromCbor(map), QVariant(QVariantMap{{QStringLiteral("two"), true}}));
     QVERIFY(!channel::fromCbor(QCborValue(QCborValue::Undefined)).isValid());
     QCOMPARE(channel::decodeReply("not cbor at all").code, QStringLiteral("bad-reply"));
+}
+
+void TestChannel::damagedRepliesReadAsBadReply_data()
+{
+    QTest::addColumn<QCborArray>("parts");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("kind NaN") << QCborArray{nan, true};
+    QTest::newRow("kind beyond any integer") << QCborArray{1e300, true};
+    QTest::newRow("kind real") << QCborArray{0.0, true};
+    QTest::newRow("kind text") << QCborArray{QStringLiteral("0"), true};
+    QTest::newRow("success without value") << QCborArray{0};
+    QTest::newRow("error too short") << QCborArray{1, QStringLiteral("code")};
+    QTest::newRow("unknown kind") << QCborArray{3};
+}
+
+void TestChannel::damagedRepliesReadAsBadReply()
+{
+    QFETCH(QCborArray, parts);
+    const channel::Reply reply = channel::decodeReply(QCborValue(parts).toCbor());
+    QCOMPARE(reply.kind, channel::Reply::Kind::Error);
+    QCOMPARE(reply.code, QStringLiteral("bad-reply"));
 }
 
 void TestChannel::repliesCrossOnLaterTurnsOfTheLoop_data()

@@ -117,6 +117,9 @@ void TestListingReader::agreesWithTheDocument_data()
     row("truncated utf-8", "[{\"name\":\"\xc3\"}]");
     row("invalid utf-8 after an error", "[{\"name\" \"a\"}, \"\xff\"]");
     row("byte order mark", "\xef\xbb\xbf[{\"name\":\"a\"}]");
+    row("byte order mark starting a name", "[{\"name\":\"\xef\xbb\xbf\xc3\xa9t\xc3\xa9\"}]");
+    row("byte order mark starting a key", "[{\"\xef\xbb\xbfname\":\"a\"}]");
+    row("byte order mark inside a name", "[{\"name\":\"a\xef\xbb\xbf\"}]");
     row("nested deep", QByteArray(R"([{"name":"a","x":)") + QByteArray(100, '[') + QByteArray(100, ']') + "}]");
     row("nested too deep", QByteArray(R"([{"x":)") + QByteArray(5000, '[') + QByteArray(5000, ']') + "}]");
     row("literals", R"([{"dir":true},{"dir":null},{"dir":tru},{"dir":True}])");

@@ -3,6 +3,7 @@
 #include "tray.h"
 
 #include <QStringList>
+#include <memory>
 
 // A notification area that records what the shell asks of it; `accepts` decides whether
 // the system would take the icon.
@@ -16,7 +17,8 @@ public:
     bool accepts = true;
     bool shown = false;
     int adds = 0;
-    int removes = 0;
+    // Shared, so a test can still read it once the window that owns this tray is gone.
+    std::shared_ptr<int> removes = std::make_shared<int>(0);
     QStringList tooltips;  // as added or updated
     QList<Balloon> balloons;
 
@@ -31,7 +33,7 @@ public:
     }
     void remove() override
     {
-        ++removes;
+        ++*removes;
         shown = false;
     }
     void setTooltip(const QString &tooltip) override { tooltips.append(tooltip); }

@@ -256,11 +256,13 @@ void TestShellWindow::close()
 void TestShellWindow::exitDestroysTheWindow()
 {
     Fixture f;
+    // The window owns the tray: its record is read through the shared count once both are gone.
+    const std::shared_ptr<int> removes = f.tray->removes;
     f.window->show();
     f.app->call("setTray", true);
     f.app->call("exit");
     QTRY_VERIFY(!f.window);
-    QCOMPARE(f.tray->removes, 1);
+    QCOMPARE(*removes, 1);
     QVERIFY(f.app->events.isEmpty());
 }
 

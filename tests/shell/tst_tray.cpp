@@ -56,7 +56,7 @@ void TestTray::tooltipBeforeAndAcrossTheIcon()
     QCOMPARE(host.tooltips.last(), QString(127, QLatin1Char('x')));
     tray.remove();
     tray.remove();
-    QCOMPARE(host.removes, 1);
+    QCOMPARE(*host.removes, 1);
     tray.add();
     QCOMPARE(host.tooltips.last(), QString(127, QLatin1Char('x')));
 
@@ -78,7 +78,7 @@ void TestTray::refusedIconStaysInactive()
     tray.remove();
     QCOMPARE(host.tooltips, QStringList{});
     QVERIFY(host.balloons.isEmpty());
-    QCOMPARE(host.removes, 0);
+    QCOMPARE(*host.removes, 0);
 }
 
 void TestTray::balloonsOnlyWhileShown()

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets into build-fuzz/ (clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs each for a while from its seed corpus in fuzz/corpus/.
+# Stops at the first crash; the input that causes it is kept in build-fuzz/crashes/.
+#   scripts/fuzz.sh                  every target, 10 minutes each
+#   scripts/fuzz.sh 30               every target, 30 seconds each (what the test command runs)
+#   scripts/fuzz.sh 3600 listing     one target for an hour
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+EACH=${1:-600}
+[ $# -gt 0 ] && shift
+TARGETS=("$@")
+[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(listing reply channel prefs address confine)
+BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
+
+LAUNCHER=()
+if command -v ccache >/dev/null; then
+  LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+if [ ! -f "$BUILD/build.ninja" ]; then
+  CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DFENU_FUZZ=ON -DFENU_WERROR=ON "${LAUNCHER[@]}"
+fi
+cmake --build "$BUILD" -j "${JOBS:-2}" --target "${TARGETS[@]/#/fuzz_}"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1}
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$ROOT/scripts/sanitizers.supp"
+# The preferences and confinement targets write their files under TMPDIR: memory is much faster.
+if [ -z "${TMPDIR:-}" ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+mkdir -p "$BUILD/crashes"
+for target in "${TARGETS[@]}"; do
+  # New inputs go to the build's own corpus; the committed seeds are only read.
+  mkdir -p "$BUILD/corpus/$target"
+  dict=()
+  case $target in
+    listing|reply|prefs) dict=(-dict=fuzz/json.dict) ;;
+    confine) dict=(-dict=fuzz/confine.dict) ;;
+  esac
+  echo "fuzz: $target for ${EACH}s"
+  "$BUILD/bin/fuzz_$target" -max_total_time="$EACH" -timeout=10 -print_final_stats=1 \
+    -artifact_prefix="$BUILD/crashes/$target-" "${dict[@]}" "$BUILD/corpus/$target" "fuzz/corpus/$target"
+done
+echo "fuzz: ${TARGETS[*]} ran ${EACH}s each without a crash"

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the whole program and every test with AddressSanitizer and UndefinedBehaviorSanitizer
+# into build-asan/ and runs the tests there; any report fails its test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+BUILD_DIR=build-asan FENU_CMAKE_ARGS="-DFENU_WERROR=ON -DFENU_SANITIZE=ON" scripts/build.sh
+export ASAN_OPTIONS="abort_on_error=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$ROOT/scripts/sanitizers.supp"
+source scripts/xvfb.sh
+cd build-asan
+ctest --output-on-failure --timeout 900 -j 2 "$@"
