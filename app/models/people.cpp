@@ -114,7 +114,7 @@ PeopleData readPeople(const PeopleAnswers &answers)
 int friendsBadge(const Friends &friends) { return int(friends.incoming.size()); }
 int groupsBadge(const Groups &groups) { return int(groups.invitations.size()); }
 
-QString roleLabel(const QString &role)
+QString groupRoleLabel(const QString &role)
 {
     if (role == kOwner)
         return QStringLiteral("Responsable");
@@ -127,7 +127,7 @@ QString groupSubtitle(const Group &group)
 {
     const qsizetype n = group.members.size();
     return QString::number(n) + (n >= 2 ? QStringLiteral(" membres") : QStringLiteral(" membre"))
-        + QStringLiteral(" · tu es ") + roleLabel(group.myRole).toLower();
+        + QStringLiteral(" · tu es ") + groupRoleLabel(group.myRole).toLower();
 }
 
 QString memberLabel(const GroupMember &member, const QString &myId)
@@ -140,9 +140,9 @@ bool mayAskFriend(const GroupMember &member, const QString &myId, const QSet<QSt
     return member.id != myId && !friendIds.contains(member.id);
 }
 
-QList<ManageEntry> manageEntries(const Group &group, const GroupMember &member, const QString &myId)
+QList<GroupManageEntry> manageEntries(const Group &group, const GroupMember &member, const QString &myId)
 {
-    QList<ManageEntry> out;
+    QList<GroupManageEntry> out;
     if (group.isOwner()) {
         if (member.role != kOwner)
             out.append({QStringLiteral("Nommer responsable"), kOwner});

@@ -92,7 +92,7 @@ int friendsBadge(const Friends &friends);
 int groupsBadge(const Groups &groups);
 
 // "Responsable", "Gestionnaire", else "Membre".
-QString roleLabel(const QString &role);
+QString groupRoleLabel(const QString &role);
 // "2 membres · tu es gestionnaire".
 QString groupSubtitle(const Group &group);
 // The member's name, with "  (moi)" on the user's own row.
@@ -101,13 +101,13 @@ QString memberLabel(const GroupMember &member, const QString &myId);
 bool mayAskFriend(const GroupMember &member, const QString &myId, const QSet<QString> &friendIds);
 
 // One entry of a member's "Gérer" menu: its text and the change it makes.
-struct ManageEntry {
+struct GroupManageEntry {
     QString label;
     QString role;   // the role given; empty for "Retirer du groupe"
-    bool operator==(const ManageEntry &) const = default;
+    bool operator==(const GroupManageEntry &) const = default;
 };
 // The entries in order; empty when the menu is not shown.
-QList<ManageEntry> manageEntries(const Group &group, const GroupMember &member, const QString &myId);
+QList<GroupManageEntry> manageEntries(const Group &group, const GroupMember &member, const QString &myId);
 // Friends who are not members of the group, in the friends' order ("Inviter un ami…").
 QList<Person> invitableFriends(const Group &group, const QList<Person> &friends);
 

@@ -32,7 +32,7 @@ QByteArray answer()
     for (int i = 0; i < kEntries; ++i) {
         const bool dir = i >= kFiles;
         const QString name = dir ? QStringLiteral("Dossier de l'année %1").arg(i) : QStringLiteral("fichier-%1.txt").arg(i);
-        entries.append(QJsonObject{{"name", name}, {"path", folder + QLatin1Char('/') + name}, {"dir", dir}});
+        entries.append(QJsonObject{{"name", name}, {"path", QString(folder + QLatin1Char('/') + name)}, {"dir", dir}});
     }
     return QJsonDocument(QJsonObject{{"path", folder}, {"parent", "/srv/partages"}, {"entries", entries}})
         .toJson(QJsonDocument::Compact);

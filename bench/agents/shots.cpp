@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextStream>
+#include <QToolButton>
 
 namespace {
 QDialog *openDialog(const QString &name)

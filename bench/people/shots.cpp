@@ -57,7 +57,7 @@ int main(int argc, char **argv)
     save(QStringLiteral("people-groups"));
     LazyList *groups = page->groupsPane()->list();
     for (const QString &key : groups->builtKeys())
-        if (auto *row = qobject_cast<MemberRow *>(groups->rowFor(key)); row && !row->manageButton()->isHidden()
+        if (auto *row = qobject_cast<GroupMemberRow *>(groups->rowFor(key)); row && !row->manageButton()->isHidden()
                                                                         && row->member().id != page->myId()) {
             row->manageButton()->click();
             break;

@@ -325,12 +325,16 @@ def check_names(page, window):
     return records
 
 
-def tab_cycle(entry, focus, chrome):
+def tab_cycle(entry, entries, focus, chrome):
     """The stops Tab visits from the current sidebar entry until it comes back to the sidebar."""
     entry.queryComponent().grabFocus()
     start = wait_for("the sidebar entry to take the keyboard", lambda: same(focus.settle(), entry))
     del start
     stops = [entry]
+    # Each step is measured when it is taken, both ends read at that moment: a page that
+    # scrolls to show the new stop moves the previous one with it, so only their order counts.
+    steps = []
+    last_page_stop = None
     stuck = 0
     for _ in range(300):
         pyatspi.Registry.generateKeyboardEvent(TAB, None, pyatspi.KEY_SYM)
@@ -346,14 +350,19 @@ def tab_cycle(entry, focus, chrome):
             break
         if not any(same(now, c) for c in chrome):
             stops.append(now)
-    return stops
+            if not any(same(now, e) for e in entries):
+                if last_page_stop is not None:
+                    steps.append((record(last_page_stop), record(now)))
+                last_page_stop = now
+    return stops, steps
 
 
 def check_tab_order(page, entry, entries, focus, chrome, records):
-    stops = tab_cycle(entry, focus, chrome)
+    stops, steps = tab_cycle(entry, entries, focus, chrome)
     page_stops = [record(s) for s in stops if not any(same(s, e) for e in entries)]
-    for a, b in rules.backward_steps(page_stops):
-        fail("%s: Tab goes back from %s to %s" % (page, describe(a), describe(b)))
+    for a, b in steps:
+        if rules.backward_steps([a, b]):
+            fail("%s: Tab goes back from %s to %s" % (page, describe(a), describe(b)))
     # Whatever takes the keyboard on the page is reached with Tab; in a list, where arrows
     # choose the entry, that is every control of each entry Tab comes to.
     # A list (or the scroll area around it) that hands the keyboard straight to one of its

@@ -22,10 +22,10 @@ Group group(const QString &myRole, const QString &meRole = {})
     return g;
 }
 
-QStringList labels(const QList<ManageEntry> &entries)
+QStringList labels(const QList<GroupManageEntry> &entries)
 {
     QStringList out;
-    for (const ManageEntry &e : entries)
+    for (const GroupManageEntry &e : entries)
         out << e.label;
     return out;
 }
@@ -178,11 +178,11 @@ void TestPeople::rightsTable()
         if (x.id == member)
             m = &x;
     QVERIFY(m);
-    const QList<ManageEntry> got = manageEntries(g, *m, "u-me");
+    const QList<GroupManageEntry> got = manageEntries(g, *m, "u-me");
     QCOMPARE(labels(got), entries);
     QCOMPARE(g.mayRemove(*m, "u-me"), entries.contains("Retirer du groupe"));
     // Each role entry names the role it gives; removing names none.
-    for (const ManageEntry &e : got)
+    for (const GroupManageEntry &e : got)
         QCOMPARE(e.role, e.label == "Nommer responsable" ? "owner" : e.label == "Nommer gestionnaire" ? "manager"
                          : e.label == "Repasser membre"  ? "member" : QString());
 }

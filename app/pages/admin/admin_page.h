@@ -35,6 +35,7 @@ public:
 
     // Members and invitations, and the audit log for an administrator, all together.
     QCoro::Task<> load();
+    void reload() override { load(); }
     // Stores one load's lists and clears the error, and brings the screen in line.
     void showLists(AdminLists lists);
     // Every change of the page: the request, its message, then a reload; the answer, or

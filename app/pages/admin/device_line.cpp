@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-DeviceLine::DeviceLine(std::function<void(const AdminDevice &)> revoke, QWidget *parent)
+MemberDeviceLine::MemberDeviceLine(std::function<void(const AdminDevice &)> revoke, QWidget *parent)
     : QWidget(parent), _onRevoke(std::move(revoke)), _icon(new Lu({}, 20)),
       _name(new ElidedText({}, nunito(14, 800), &Fz::ink)), _subtitle(new ElidedText({}, nunito(12, 600), &Fz::muted)),
       _revoke(textButton(QStringLiteral("Révoquer")))
@@ -36,7 +36,7 @@ DeviceLine::DeviceLine(std::function<void(const AdminDevice &)> revoke, QWidget 
     row->addWidget(_revoke);
 }
 
-void DeviceLine::setDevice(const AdminDevice &device)
+void MemberDeviceLine::setDevice(const AdminDevice &device)
 {
     if (_filled && device == _device)
         return;
@@ -49,4 +49,4 @@ void DeviceLine::setDevice(const AdminDevice &device)
     _revoke->setAccessibleName(QStringLiteral("Révoquer ") + device.name);
 }
 
-QString DeviceLine::subtitle() const { return _subtitle->text(); }
+QString MemberDeviceLine::subtitle() const { return _subtitle->text(); }

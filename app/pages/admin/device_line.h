@@ -11,10 +11,10 @@ class QPushButton;
 
 // One device in a member's device list: its kind's icon, its name, whether it is an agent,
 // online, and since when, and the "Révoquer" button.
-class DeviceLine : public QWidget {
+class MemberDeviceLine : public QWidget {
     Q_OBJECT
 public:
-    explicit DeviceLine(std::function<void(const AdminDevice &)> revoke, QWidget *parent = nullptr);
+    explicit MemberDeviceLine(std::function<void(const AdminDevice &)> revoke, QWidget *parent = nullptr);
     void setDevice(const AdminDevice &device);
     const AdminDevice &device() const { return _device; }
     QString subtitle() const;

@@ -150,3 +150,20 @@ QCoro::Task<> AgentsPage::enrol()
     if (self)
         _refreshSocial();
 }
+
+void AgentsPage::showItem(const QString &id)
+{
+    for (const AgentDevice &agent : std::as_const(_agents))
+        if (agent.id == id) {
+            open(agent);
+            return;
+        }
+}
+
+void AgentsPage::reload()
+{
+    if (_detail)
+        _detail->load();
+    else
+        _refreshSocial();
+}

@@ -32,6 +32,10 @@ public:
 
     QCoro::Task<> enrol();
     void open(const AgentDevice &agent);
+    // F5 does what "Actualiser" does: the open agent's information, else the list.
+    void reload() override;
+    // The quick switcher opens an agent by its id.
+    void showItem(const QString &id) override;
     void close();
 
     const QList<AgentDevice> &agents() const { return _agents; }

@@ -116,7 +116,7 @@ GroupHeading::GroupHeading(const QString &text, QWidget *control, QWidget *paren
         row()->addWidget(control);
 }
 
-MemberRow::MemberRow(QWidget *parent)
+GroupMemberRow::GroupMemberRow(QWidget *parent)
     : GroupPart(parent), _hover(new HoverRow), _avatar(new Avatar({}, kStyle.avatar)),
       _name(new ElidedText({}, nunito(14, 800), &Fz::ink)), _pill(new Pill({}, &Fz::accent)),
       _ask(iconButton(QStringLiteral("user-plus"), QStringLiteral("Demander en ami"), nullptr, 20)),
@@ -141,7 +141,7 @@ MemberRow::MemberRow(QWidget *parent)
     row()->addWidget(_hover);
 }
 
-void MemberRow::setMember(const GroupMember &member, const QString &label, bool askFriend, bool manage)
+void GroupMemberRow::setMember(const GroupMember &member, const QString &label, bool askFriend, bool manage)
 {
     _member = member;
     _avatar->setName(member.name);
@@ -149,7 +149,7 @@ void MemberRow::setMember(const GroupMember &member, const QString &label, bool 
     const bool plain = member.role != kOwner && member.role != QLatin1String("manager");
     _pill->setVisible(!plain);
     if (!plain) {
-        _pill->setText(roleLabel(member.role));
+        _pill->setText(groupRoleLabel(member.role));
         _pill->setColor(member.role == kOwner ? &Fz::warn : &Fz::accent);
     }
     _ask->setVisible(askFriend);
@@ -159,7 +159,7 @@ void MemberRow::setMember(const GroupMember &member, const QString &label, bool 
     _manage->setAccessibleName(QStringLiteral("Gérer ") + member.name);
 }
 
-QString MemberRow::label() const { return _name->text(); }
+QString GroupMemberRow::label() const { return _name->text(); }
 
 CodeRow::CodeRow(QWidget *parent)
     : GroupPart(parent), _code(new PlainLabel), _limits(new ElidedText({}, nunito(12, 600), &Fz::muted)),

@@ -62,10 +62,10 @@ private:
 };
 
 // A member: avatar, name ("  (moi)" on the user's own), role pill, "Demander en ami", "Gérer".
-class MemberRow : public GroupPart {
+class GroupMemberRow : public GroupPart {
     Q_OBJECT
 public:
-    explicit MemberRow(QWidget *parent = nullptr);
+    explicit GroupMemberRow(QWidget *parent = nullptr);
     void setMember(const GroupMember &member, const QString &label, bool askFriend, bool manage);
     const GroupMember &member() const { return _member; }
     QString label() const;

@@ -162,7 +162,7 @@ QWidget *GroupsTab::_createRow(int kind)
         return heading;
     }
     case GroupsItem::member: {
-        auto *row = new MemberRow;
+        auto *row = new GroupMemberRow;
         connect(row->askButton(), &QToolButton::clicked, row, [this, row] { askFriend(row->member()); });
         connect(row->manageButton(), &QToolButton::clicked, row, [this, row] {
             if (const GroupsItem *item = _itemOf(row))
@@ -251,7 +251,7 @@ void GroupsTab::_bindRow(QWidget *widget, int index)
     }
     case GroupsItem::member: {
         const GroupMember &m = group.members.at(item.index);
-        static_cast<MemberRow *>(widget)->setMember(m, memberLabel(m, _myId), mayAskFriend(m, _myId, _friendIds),
+        static_cast<GroupMemberRow *>(widget)->setMember(m, memberLabel(m, _myId), mayAskFriend(m, _myId, _friendIds),
                                                     !manageEntries(group, m, _myId).isEmpty());
         return;
     }
@@ -290,7 +290,7 @@ QMenu *GroupsTab::manageMenu(const Group &group, const GroupMember &member)
     menu->setObjectName(QStringLiteral("manageMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const QString id = group.id;
-    for (const ManageEntry &e : manageEntries(group, member, _myId)) {
+    for (const GroupManageEntry &e : manageEntries(group, member, _myId)) {
         QAction *a = menu->addAction(e.label);
         connect(a, &QAction::triggered, this, [this, id, member, e] { manage(id, member, e.role, e.role.isEmpty()); });
     }

@@ -6,7 +6,9 @@
 #include "theme/text_styles.h"
 
 #include <QBoxLayout>
+#include <QAction>
 #include <QLineEdit>
+#include <QToolButton>
 
 namespace {
 struct PeopleWidgetsStyle {
@@ -29,7 +31,12 @@ QLineEdit *addCaptionedField(QBoxLayout *row, const QString &caption, const QStr
     field->setPlaceholderText(hint);
     field->setAccessibleName(caption);
     field->setMinimumHeight(kStyle.fieldHeight);
-    field->addAction(luIcon(icon, &Fz::muted), QLineEdit::LeadingPosition);
+    QAction *mark = field->addAction(luIcon(icon, &Fz::muted), QLineEdit::LeadingPosition);
+    // The icon is drawn as a button: it names its field and puts the cursor there.
+    mark->setText(caption);
+    QObject::connect(mark, &QAction::triggered, field, [field] { field->setFocus(); });
+    for (QToolButton *button : field->findChildren<QToolButton *>())
+        button->setAccessibleName(caption);
     label->setBuddy(field);
     column->addWidget(label);
     column->addWidget(field);

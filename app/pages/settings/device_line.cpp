@@ -36,6 +36,7 @@ DeviceLine::DeviceLine(std::function<void(const settings::Device &)> revoke, QWi
     bold.setWeight(QFont::Bold);
     _name->setFont(bold);
     _name->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    _name->setFocusPolicy(Qt::NoFocus);
     _name->setMinimumWidth(0);
     _name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(_name, 1);

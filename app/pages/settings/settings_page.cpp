@@ -18,7 +18,9 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QApplication>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -51,6 +53,16 @@ void SettingsPage::_build()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
+    // The page scrolls under the wheel and follows the focus; it is no stop of its own, and its
+    // bar says whose it is.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->verticalScrollBar()->setAccessibleName(QStringLiteral("Réglages"));
+    // Tab coming from outside the page (the banners, the sidebar) lands on a control the
+    // scroll area did not bring into view by itself.
+    connect(qApp, &QApplication::focusChanged, scroll, [scroll](QWidget *, QWidget *now) {
+        if (now && scroll->widget() && scroll->widget()->isAncestorOf(now))
+            scroll->ensureWidgetVisible(now);
+    });
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
     scroll->setWidget(content);

@@ -39,6 +39,7 @@ public:
     void useAutostart(Autostart autostart) { _autostart = std::move(autostart); }
 
     QCoro::Task<> load();
+    void reload() override { load(); }
     QCoro::Task<> loadAutostart();
     QCoro::Task<> changeDownloadDir();
     QCoro::Task<> addMyDevice();

@@ -66,6 +66,8 @@ PlainLabel *valueLabel(const QString &objectName)
     value->setFont(textFont(TextStyle::BodyMedium));
     value->setWordWrap(true);
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Selectable with the mouse for copying; the keyboard reads it through its row, not as a stop.
+    value->setFocusPolicy(Qt::NoFocus);
     value->setCursor(Qt::IBeamCursor);
     // Long paths wrap rather than widen the page.
     value->setMinimumWidth(0);

@@ -70,7 +70,7 @@ void TestAdminE2E::administerTheDemoNetwork()
     auto *devices = qobject_cast<MemberDevices *>(openDialog(QStringLiteral("memberDevices")));
     QVERIFY(devices);
     QTRY_COMPARE(devices->list()->count(), 2);
-    rowOf<DeviceLine>(devices->list(), "d-lea-portable")->revokeButton()->click();
+    rowOf<MemberDeviceLine>(devices->list(), "d-lea-portable")->revokeButton()->click();
     question = openDialog(QStringLiteral("confirmDialog"));
     QVERIFY(question);
     QCOMPARE(dialogTitle(question), QStringLiteral("Révoquer « Portable de Léa » de Léa Dubois ?"));

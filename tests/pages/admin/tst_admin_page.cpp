@@ -243,9 +243,9 @@ void TestAdminPage::devicesDialogRevokesAndReloadsItselfOnly()
     QVERIFY(dialog);
     QCOMPARE(dialogTitle(dialog), QStringLiteral("Appareils de Léa Dubois"));
     QTRY_VERIFY(dialog->devices());
-    auto *pc = rowOf<DeviceLine>(dialog->list(), "d-lea-pc");
+    auto *pc = rowOf<MemberDeviceLine>(dialog->list(), "d-lea-pc");
     QCOMPARE(pc->subtitle(), QStringLiteral("en ligne · ajouté le 14/11/2023"));
-    QCOMPARE(rowOf<DeviceLine>(dialog->list(), "d-lea-nas")->subtitle(), QStringLiteral("Agent · hors ligne"));
+    QCOMPARE(rowOf<MemberDeviceLine>(dialog->list(), "d-lea-nas")->subtitle(), QStringLiteral("Agent · hors ligne"));
     QCOMPARE(pc->revokeButton()->accessibleName(), QStringLiteral("Révoquer PC de Léa"));
 
     _fake->onJson("DELETE", "/api/coord/v1/admin/devices/d-lea-pc", "{}");
@@ -268,7 +268,7 @@ void TestAdminPage::devicesDialogRevokesAndReloadsItselfOnly()
 
     // Revoked elsewhere meanwhile: the refusal is told, the dialog stays.
     _fake->onJson("DELETE", "/api/coord/v1/admin/devices/d-lea-nas", R"({"error":"Cet appareil n'existe pas."})", 404);
-    rowOf<DeviceLine>(dialog->list(), "d-lea-nas")->revokeButton()->click();
+    rowOf<MemberDeviceLine>(dialog->list(), "d-lea-nas")->revokeButton()->click();
     question = openDialog(QStringLiteral("confirmDialog"));
     QVERIFY(question);
     dialogButton(question, QStringLiteral("Révoquer"))->click();

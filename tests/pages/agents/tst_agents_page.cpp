@@ -161,8 +161,9 @@ private:
     {
         page.open(page.agents().at(0));
         AgentDetail *detail = page.detail();
-        if (detail)
-            QTest::qWaitFor([detail] { return detail->info() || detail->errorText(); }, 5000);
+        // The callers check what the detail shows; a detail that never settles fails them there.
+        if (detail && !QTest::qWaitFor([detail] { return detail->info() || detail->errorText(); }, 5000))
+            qWarning("the agent's detail never settled");
         return detail;
     }
 

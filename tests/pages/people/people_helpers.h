@@ -43,9 +43,9 @@ inline GroupHeader *groupHeader(PeoplePage &page, const QString &name)
     return nullptr;
 }
 
-inline MemberRow *memberRow(PeoplePage &page, const QString &name)
+inline GroupMemberRow *memberRow(PeoplePage &page, const QString &name)
 {
-    for (MemberRow *row : builtRows<MemberRow>(page.groupsPane()->list()))
+    for (GroupMemberRow *row : builtRows<GroupMemberRow>(page.groupsPane()->list()))
         if (row->member().name == name)
             return row;
     return nullptr;

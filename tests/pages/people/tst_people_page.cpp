@@ -395,7 +395,7 @@ void TestPeoplePage::groupCardsFollowTheRights()
     _fake->onJson("GET", "/api/coord/v1/groups", QByteArray(kGroups).replace(R"("my_role":"manager")", R"("my_role":"member")"));
     page->load();
     QTRY_VERIFY(builtRows<GroupHeading>(tab->list()).size() == 1);
-    for (MemberRow *row : builtRows<MemberRow>(tab->list()))
+    for (GroupMemberRow *row : builtRows<GroupMemberRow>(tab->list()))
         QVERIFY(row->manageButton()->isHidden());
     QVERIFY(builtRows<GroupActions>(tab->list()).value(0)->renameButton()->isHidden());
     // Invitations received show above, with their count.
