@@ -5,6 +5,8 @@
 #   scripts/fuzz.sh                  every target, 10 minutes each
 #   scripts/fuzz.sh 30               every target, 30 seconds each (what the test command runs)
 #   scripts/fuzz.sh 3600 listing     one target for an hour
+#   FUZZ_RUNS=10000000 scripts/fuzz.sh 7200
+#                                    every target until ten million inputs (or two hours) each
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -37,8 +39,10 @@ for target in "${TARGETS[@]}"; do
     listing|reply|prefs) dict=(-dict=fuzz/json.dict) ;;
     confine) dict=(-dict=fuzz/confine.dict) ;;
   esac
-  echo "fuzz: $target for ${EACH}s"
-  "$BUILD/bin/fuzz_$target" -max_total_time="$EACH" -timeout=10 -print_final_stats=1 \
+  runs=()
+  [ -n "${FUZZ_RUNS:-}" ] && runs=(-runs="$FUZZ_RUNS")
+  echo "fuzz: $target for ${EACH}s${FUZZ_RUNS:+ or $FUZZ_RUNS inputs}"
+  "$BUILD/bin/fuzz_$target" -max_total_time="$EACH" "${runs[@]}" -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$BUILD/crashes/$target-" "${dict[@]}" "$BUILD/corpus/$target" "fuzz/corpus/$target"
 done
 echo "fuzz: ${TARGETS[*]} ran ${EACH}s each without a crash"

@@ -139,6 +139,15 @@ std::variant<QList<AuditLine>, QString> readAudit(const QJsonValue &answer)
     return readList<AuditLine>(answer, "/v1/admin/audit", [](const AuditLine &) { return QString(); });
 }
 
+ListKeys memberKeys(const QList<AdminMember> &members)
+{
+    QStringList keys;
+    keys.reserve(members.size());
+    for (const AdminMember &m : members)
+        keys << m.id;
+    return ListKeys::of(std::move(keys));
+}
+
 std::variant<AdminLists, QString> readAdminLists(const QJsonValue &users, const QJsonValue &invites, const QJsonValue &audit)
 {
     AdminLists lists;
@@ -146,6 +155,7 @@ std::variant<AdminLists, QString> readAdminLists(const QJsonValue &users, const 
     if (auto *error = std::get_if<QString>(&members))
         return *error;
     lists.members = std::get<0>(std::move(members));
+    lists.memberKeys = memberKeys(lists.members);
     auto codes = readInvites(invites);
     if (auto *error = std::get_if<QString>(&codes))
         return *error;
@@ -155,6 +165,7 @@ std::variant<AdminLists, QString> readAdminLists(const QJsonValue &users, const 
         if (auto *error = std::get_if<QString>(&lines))
             return *error;
         lists.audit = std::get<0>(std::move(lines));
+        lists.auditKeys = ListKeys::positions(lists.audit->size());
     }
     return lists;
 }

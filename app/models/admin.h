@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/list_keys.h"
+
 #include "models/invite_codes.h"
 #include "models/tone.h"
 
@@ -80,7 +82,12 @@ struct AdminLists {
     QList<AdminMember> members;
     QList<NetworkInvite> invites;
     std::optional<QList<AuditLine>> audit;
+    // The lists' row keys, indexed where the answers are read rather than on the window's thread.
+    ListKeys memberKeys;
+    ListKeys auditKeys;
 };
+// The members' row keys: their ids.
+ListKeys memberKeys(const QList<AdminMember> &members);
 // The three answers of a load read together (on a worker for long ones); the first error's
 // text when any of them has the wrong shape. An undefined audit answer was not asked for.
 std::variant<AdminLists, QString> readAdminLists(const QJsonValue &users, const QJsonValue &invites,

@@ -280,6 +280,13 @@ void TestLazyList::rowsOfVaryingHeightArePlacedInOrder()
     QTRY_COMPARE(row(2)->geometry().top(), 300 - _list->scrollValue());
     QCOMPARE(row(1)->height(), 240);
     QCOMPARE(_list->contentHeight(), 9 * 50 + 240);
+
+    // The height belongs to the item, not to its place: moved down, it takes the height along.
+    _names.move(1, 5);
+    _list->setKeys(ListKeys::of(_names));
+    QCOMPARE(_list->itemHeight(1), 40);
+    QCOMPARE(_list->itemHeight(5), 240);
+    QCOMPARE(_list->itemTop(6), 5 * 50 + 240 + 10);
 }
 
 void TestLazyList::tilesFillLines()

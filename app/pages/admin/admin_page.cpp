@@ -161,6 +161,8 @@ void AdminPage::showLists(AdminLists lists)
     _members = std::move(lists.members);
     _invites = std::move(lists.invites);
     _audit = std::move(lists.audit);
+    _memberKeys = std::move(lists.memberKeys);
+    _auditKeys = std::move(lists.auditKeys);
     _error.reset();
     ++_version;
     _render();
@@ -209,11 +211,9 @@ void AdminPage::_renderTab()
     _shownVersion[_tab] = _version;
     switch (_tab) {
     case membersTab: {
-        QStringList keys;
-        keys.reserve(_members->size());
-        for (const AdminMember &m : std::as_const(*_members))
-            keys << m.id;
-        _memberList->setKeys(keys);
+        if (_memberKeys.keys.size() != _members->size())
+            _memberKeys = memberKeys(*_members);
+        _memberList->setKeys(_memberKeys);
         // The viewer's rights may have changed with the role: rows built before follow.
         for (const QString &key : _memberList->builtKeys())
             _memberList->rebind(key);
@@ -223,7 +223,7 @@ void AdminPage::_renderTab()
         _invitesPane->setInvites(_invites.value_or(QList<NetworkInvite>{}));
         break;
     case auditTab:
-        _auditPane->setLines(_audit.value_or(QList<AuditLine>{}));
+        _auditPane->setLines(_audit.value_or(QList<AuditLine>{}), _auditKeys);
         break;
     }
 }

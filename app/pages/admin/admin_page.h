@@ -73,6 +73,8 @@ private:
     std::optional<QList<AdminMember>> _members;
     std::optional<QList<NetworkInvite>> _invites;
     std::optional<QList<AuditLine>> _audit;
+    ListKeys _memberKeys;
+    ListKeys _auditKeys;
     std::optional<QString> _error;
     int _tab = membersTab;
     quint64 _version = 0;            // bumps with every change of the lists

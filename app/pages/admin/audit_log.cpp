@@ -95,15 +95,13 @@ AuditLog::AuditLog(QWidget *parent)
     setLines({});
 }
 
-void AuditLog::setLines(QList<AuditLine> lines)
+void AuditLog::setLines(QList<AuditLine> lines, ListKeys keys)
 {
     _lines = std::move(lines);
     // Lines have no identity of their own: their place is their key.
-    QStringList keys;
-    keys.reserve(_lines.size());
-    for (qsizetype i = 0; i < _lines.size(); ++i)
-        keys << QString::number(i);
-    _list->setKeys(keys);
+    if (keys.keys.size() != _lines.size())
+        keys = ListKeys::positions(_lines.size());
+    _list->setKeys(std::move(keys));
     _list->setVisible(!_lines.isEmpty());
     _none->setVisible(_lines.isEmpty());
 }

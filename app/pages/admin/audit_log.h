@@ -33,7 +33,8 @@ class AuditLog : public QWidget {
     Q_OBJECT
 public:
     explicit AuditLog(QWidget *parent = nullptr);
-    void setLines(QList<AuditLine> lines);
+    // `keys` are the lines' places, indexed beforehand for a long log (made here otherwise).
+    void setLines(QList<AuditLine> lines, ListKeys keys = {});
     const QList<AuditLine> &lines() const { return _lines; }
     LazyList *list() const { return _list; }
 

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 struct ListStyle {
@@ -105,6 +106,15 @@ void LazyList::reset(const QStringList &keys)
 
 void LazyList::setKeys(const QStringList &keys)
 {
+    if (keys == _keys)
+        setKeys(ListKeys{_keys, _index});   // shares both: nothing is indexed again
+    else
+        setKeys(ListKeys::of(keys));
+}
+
+void LazyList::setKeys(ListKeys prepared)
+{
+    const QStringList &keys = prepared.keys;
     // The first row in view keeps its place on screen whatever came or went above it.
     QString anchor;
     int anchorDelta = 0;
@@ -117,11 +127,8 @@ void LazyList::setKeys(const QStringList &keys)
     int lostFocusAt = -1;
     if (keys != _keys) {
         _dirty = true;
-        const QHash<QString, int> oldIndex = std::exchange(_index, {});
-        _keys = keys;
-        _index.reserve(_keys.size());
-        for (int i = 0; i < _keys.size(); ++i)
-            _index.insert(_keys.at(i), i);
+        const QHash<QString, int> oldIndex = std::exchange(_index, std::move(prepared.index));
+        _keys = std::move(prepared.keys);
         for (const QString &key : _built.keys()) {
             if (_index.contains(key))
                 continue;
@@ -218,13 +225,17 @@ void LazyList::_offsets() const
     const int lines = int((_keys.size() + cols - 1) / cols);
     const int gap = _card ? 1 : _spacing;
     const int estimate = _estimate > 0 ? _estimate : kList.fallbackHeight;
-    _tops.resize(std::size_t(lines) + 1);
-    int y = _margins.top() + (_card ? 1 : 0);
-    for (int line = 0; line < lines; ++line) {
-        _tops[std::size_t(line)] = y;
-        const int h = _tiles.maxWidth > 0 ? _tiles.height : _measured.value(_keys.at(line), estimate);
-        y += h + gap;
+    // Heights go in first and the tops follow by summing: only the few measured rows are looked
+    // up by key, so a long list costs one pass over plain numbers, not a hash per row.
+    _tops.assign(std::size_t(lines) + 1, _tiles.maxWidth > 0 ? _tiles.height : estimate);
+    if (_tiles.maxWidth <= 0) {
+        for (auto it = _measured.cbegin(); it != _measured.cend(); ++it)
+            if (const auto at = _index.constFind(it.key()); at != _index.cend() && at.value() < lines)
+                _tops[std::size_t(at.value())] = it.value();
     }
+    int y = _margins.top() + (_card ? 1 : 0);
+    for (std::size_t line = 0; line < std::size_t(lines); ++line)
+        y += std::exchange(_tops[line], y) + gap;
     _tops[std::size_t(lines)] = y;
 }
 

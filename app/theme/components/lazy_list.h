@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/list_keys.h"
+
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QList>
@@ -48,6 +50,8 @@ public:
     // The items in the order shown. Built rows whose key stays keep their widget and are bound
     // again; the first row in view stays in place when rows above it come or go.
     void setKeys(const QStringList &keys);
+    // The same, with the keys indexed beforehand (off the window's thread for long lists).
+    void setKeys(ListKeys keys);
     // Back at the top with nothing built, as for another filter or another view.
     void reset(const QStringList &keys);
     // Rebinds the row of one item if it is built (its item changed between updates).

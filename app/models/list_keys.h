@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+// The keys of a list's items with each one's place, ready to hand to a lazily built list.
+// Indexing tens of thousands of keys takes longer than a frame, so long lists build this
+// where they read their answer (a worker) and the window's thread only takes it over.
+struct ListKeys {
+    QStringList keys;
+    QHash<QString, int> index;
+
+    static ListKeys of(QStringList keys);
+    // "0", "1", … for items whose only identity is their place (lines of a log).
+    static ListKeys positions(qsizetype count);
+};
