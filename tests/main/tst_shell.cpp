@@ -54,6 +54,7 @@ private Q_SLOTS:
     void pollsDoNotWaitForEachOther();
     void pagesAreDiscardedWhenLeavingReady();
     void lateFailureOfAnOlderPollLeavesThePages();
+    void agentBackWhileAnAnswerTricklesShowsThePages();
     void joiningGivesThePagesAndForgetsTheForm();
     void roleGates_data();
     void roleGates();
@@ -196,6 +197,31 @@ void TestShell::lateFailureOfAnOlderPollLeavesThePages()
     QVERIFY(awaitTask(agent().get(QStringLiteral("/sentinel"))).value);   // answered after the failure
     QCOMPARE(view(*shell), QStringLiteral("pages"));
     QCOMPARE(shell->pageSlots(), pages.data());
+}
+
+// A status answer whose body trickles in for a long while must not hold the client on the
+// agent-down card: the polls after it, answered at once, bring the pages back.
+void TestShell::agentBackWhileAnAnswerTricklesShowsThePages()
+{
+    FakeAgent fake;
+    bool up = false;
+    int trickled = 0;
+    fake.setHandler([&up, &trickled](const FakeAgent::Request &request) {
+        if (request.path() != QLatin1String("/api/status"))
+            return FakeAgent::json(R"({})");
+        if (!up)
+            return FakeAgent::json("", 500);
+        FakeAgent::Reply reply = FakeAgent::json(R"({"enrolled":true})");
+        if (trickled++ == 0)
+            reply.trickleMs = 30000;
+        return reply;
+    });
+    auto shell = makeShell(fake, 100ms);
+    QTRY_COMPARE(view(*shell), QStringLiteral("agentDown"));
+    up = true;
+    QTRY_COMPARE(view(*shell), QStringLiteral("pages"));
+    QVERIFY(trickled >= 2);
+    QCOMPARE(fake.trickling(), 1);   // the first answer back is still on its way
 }
 
 void TestShell::joiningGivesThePagesAndForgetsTheForm()

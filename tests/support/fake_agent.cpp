@@ -6,6 +6,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 QByteArray reasonPhrase(int status)
@@ -164,7 +166,23 @@ void FakeAgent::_answer(QTcpSocket *socket, const Request &request)
         if (!reply.location.isEmpty())
             head += "Location: " + reply.location + "\r\n";
         head += "Connection: keep-alive\r\n\r\n";
-        guarded->write(head + reply.body);
+        if (reply.trickleMs <= 0 || reply.body.isEmpty()) {
+            guarded->write(head + reply.body);
+            return;
+        }
+        // The head at once, then the body in twenty pieces spread over the time asked.
+        guarded->write(head);
+        ++_trickling;
+        constexpr int kPieces = 20;
+        const qsizetype piece = std::max<qsizetype>(1, (reply.body.size() + kPieces - 1) / kPieces);
+        for (int i = 1; i <= kPieces; ++i) {
+            QTimer::singleShot(reply.trickleMs * i / kPieces, this, [this, guarded, body = reply.body, piece, i] {
+                if (guarded)
+                    guarded->write(body.mid((i - 1) * piece, piece));
+                if (i == kPieces)
+                    --_trickling;
+            });
+        }
     };
     if (reply.delayMs > 0)
         QTimer::singleShot(reply.delayMs, this, send);

@@ -34,6 +34,7 @@ public:
         QByteArray location;               // a redirect's target
         bool drop = false;                 // close the connection without answering
         bool hang = false;                 // never answer
+        int trickleMs = 0;                 // the body sent a piece at a time over this long
     };
     using Handler = std::function<Reply(const Request &)>;
 
@@ -60,6 +61,8 @@ public:
     // How many answers to that path have been written (a delayed one counts once it leaves).
     int answered(const QString &path) const { return int(_answered.count(path)); }
     void clearRequests() { _requests.clear(); }
+    // Bodies still being trickled out.
+    int trickling() const { return _trickling; }
     // Stops listening: later connections are refused.
     void stop();
 
@@ -83,4 +86,5 @@ private:
     Handler _handler;
     Handler _fallback;
     QHash<QTcpSocket *, QByteArray> _buffers;
+    int _trickling = 0;
 };
