@@ -122,7 +122,8 @@ Routes coordPeopleRoutes(Agent &a)
              const Account &me = a.meAccount();
              if (!me.agents)
                  fail(403, QStringLiteral("Ton compte n'a pas le droit d'utiliser des agents."));
-             Code c{Agent::randomCode(), QStringLiteral("agent"), me.id, {}, {}, me.name, Agent::now() + 86400, 1, 0};
+             // Valid a week and once, as the client's enrolment dialog tells the user.
+             Code c{Agent::randomCode(), QStringLiteral("agent"), me.id, {}, {}, me.name, Agent::now() + 7 * 86400, 1, 0};
              a.m.codes.append(c);
              return Reply(QJsonObject{{"code", c.code}});
          }},

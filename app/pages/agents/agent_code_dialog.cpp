@@ -70,7 +70,10 @@ public:
         height.setLineHeight(kStyle.lineHeightPercent, QTextBlockFormat::ProportionalHeight);
         all.mergeBlockFormat(height);
         _edit->document()->setDocumentMargin(0);
-        _edit->document()->setTextWidth(kStyle.contentWidth - 2 * kStyle.blockPadding);
+        // The edit sets the text's width from its own, which is not known yet: a fixed wrapping
+        // width lets the height below be measured now, lines and all.
+        _edit->setLineWrapMode(QTextEdit::FixedPixelWidth);
+        _edit->setLineWrapColumnOrWidth(kStyle.contentWidth - 2 * kStyle.blockPadding);
         _edit->setFixedHeight(int(std::ceil(_edit->document()->size().height())) + 2);
         column->addWidget(_edit);
         connect(&Theme::instance(), &Theme::changed, this, qOverload<>(&QWidget::update));

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QtTest>
 
@@ -242,6 +243,16 @@ void TestAgentsPage::enrolmentShowsTheCodeThenRefreshes()
     QCOMPARE(dialog->environmentBlock(), QStringLiteral("FENU_AGENT_COORDINATOR=coord.example:7443\nFENU_AGENT_CODE=AGNT-7K2P-QX4M\n"
                                                         "FENU_AGENT_NAME=serveur"));
     QCOMPARE(dialog->joinBlock(), QStringLiteral("fenu join coord.example:7443 AGNT-7K2P-QX4M --name serveur"));
+    // Each block is as tall as its lines: all of them seen, and no empty band below.
+    for (const QString &name : {QStringLiteral("environment"), QStringLiteral("join")}) {
+        auto *block = dialog->findChild<QTextEdit *>(name);
+        QVERIFY(block);
+        const qreal lines = block->document()->size().height();
+        const int line = QFontMetrics(block->font()).lineSpacing();
+        QVERIFY2(lines <= block->height() && block->height() <= lines + line,
+                 qPrintable(name + QStringLiteral(": %1 for %2").arg(block->height()).arg(lines)));
+        QVERIFY2(lines <= 3 * 1.5 * line, qPrintable(name + QStringLiteral(": %1").arg(lines)));
+    }
     QStringList texts;
     for (QLabel *l : dialog->findChildren<QLabel *>())
         texts << l->text();
