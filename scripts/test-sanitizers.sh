@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
-BUILD_DIR=build-asan FENU_CMAKE_ARGS="-DFENU_WERROR=ON -DFENU_SANITIZE=ON" scripts/build.sh
+# Benchmarks and picture tools are left out: they test nothing.
+BUILD_DIR=build-asan FENU_CMAKE_ARGS="-DFENU_WERROR=ON -DFENU_SANITIZE=ON -DFENU_EXTRAS=OFF" scripts/build.sh
 export ASAN_OPTIONS="abort_on_error=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$ROOT/scripts/sanitizers.supp"
 source scripts/xvfb.sh

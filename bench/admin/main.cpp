@@ -16,7 +16,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <memory>
@@ -74,16 +73,6 @@ AdminLists read(const Bytes &b)
     return std::get<AdminLists>(readAdminLists(decodeReply(b.users), decodeReply(b.invites), decodeReply(b.audit)));
 }
 
-// A page as it stands before its first answer (its own load finds no agent and is overtaken).
-std::unique_ptr<AdminPage> emptyPage()
-{
-    auto page = std::make_unique<AdminPage>(QStringLiteral("admin"), QStringLiteral("u-0"));
-    page->resize(1200, 800);
-    page->show();
-    settle(*page);
-    return page;
-}
-
 double scrollStep(AdminPage &page, LazyList *list)
 {
     QElapsedTimer timer;
@@ -96,10 +85,7 @@ double scrollStep(AdminPage &page, LazyList *list)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("FENU_HOME", home.path().toUtf8());
+    BenchSetup setup;
     QApplication app(argc, argv);
     buildTheme(app);
     QTextStream out(stdout);
@@ -114,14 +100,14 @@ int main(int argc, char **argv)
         (void)expectArray(decodeReply(bytes.audit), "audit");
         decode.push_back(timer.nsecsElapsed() / 1e6);
 
-        std::unique_ptr<AdminPage> page = emptyPage();
+        std::unique_ptr<AdminPage> page = shownPage<AdminPage>(QStringLiteral("admin"), QStringLiteral("u-0"));
         timer.restart();
         page->showLists(read(bytes));
         settle(*page);
         open.push_back(timer.nsecsElapsed() / 1e6);
 
         // What the window's thread does when the page loads: the bytes are read on a worker.
-        page = emptyPage();
+        page = shownPage<AdminPage>(QStringLiteral("admin"), QStringLiteral("u-0"));
         AdminLists lists = read(bytes);
         timer.restart();
         page->showLists(std::move(lists));

@@ -14,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <memory>
@@ -49,10 +48,7 @@ std::unique_ptr<FolderPicker> emptyPicker()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("FENU_HOME", home.path().toUtf8());
+    BenchSetup setup;
     QApplication app(argc, argv);
     buildTheme(app);
     QTextStream out(stdout);

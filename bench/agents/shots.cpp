@@ -10,13 +10,11 @@
 #include "pages/agents/folder_picker.h"
 #include "theme/components/lazy_list.h"
 #include "theme/hover_row.h"
-#include "waiting.h"
+#include "picture_page.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextStream>
 #include <QToolButton>
 
@@ -39,30 +37,19 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     prepareApplication(application);
     QTextStream err(stderr);
-    const QString dir = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".")).absolutePath();
-    const QString suffix = qEnvironmentVariable("FENU_APPEARANCE", QStringLiteral("light"));
-    QDir().mkpath(dir);
+    const QString dir = pictureFolder(argc, argv);
 
     FenuApp window;
-    window.resize(1280, 800);
-    window.show();
-    if (!waitFor([&] { return window.shell()->findChild<AgentsPage *>(); })) {
+    auto *page = showPageForPictures<AgentsPage>(window, PageSlots::agents);
+    if (!page) {
         err << "no agents page\n";
         return 1;
     }
-    window.shell()->setPage(PageSlots::agents);
-    auto *page = window.shell()->findChild<AgentsPage *>();
     if (!waitFor([&] { return page->agents().size() >= 2; })) {
         err << "no agents came\n";
         return 1;
     }
-    const auto save = [&](const QString &name) {
-        settle();
-        const QRect area = window.frameGeometry();
-        QGuiApplication::primaryScreen()
-            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-            .save(dir + QLatin1Char('/') + name + QLatin1Char('-') + suffix + QStringLiteral(".png"));
-    };
+    const auto save = [&](const QString &name) { saveWindowPicture(window, dir, name); };
     save(QStringLiteral("agents-list"));
 
     page->open(page->agents().at(0));

@@ -14,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <memory>
@@ -64,25 +63,11 @@ Audience audience()
         groups.append(QJsonObject{{"id", QStringLiteral("g%1").arg(i)}, {"name", QStringLiteral("Groupe %1").arg(i)}});
     return *Audience::read(QJsonObject{{"friends", friends}}, circles, QJsonObject{{"groups", groups}});
 }
-
-// A page as it stands before its first answer: never made active, it loads nothing of its own.
-std::unique_ptr<SharesPage> emptyPage()
-{
-    auto page = std::make_unique<SharesPage>();
-    page->resize(1200, 800);
-    page->show();
-    settle(*page);
-    return page;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("FENU_HOME", home.path().toUtf8());
+    BenchSetup setup;
     QApplication app(argc, argv);
     buildTheme(app);
     QTextStream out(stdout);
@@ -96,14 +81,14 @@ int main(int argc, char **argv)
         (void)expectArray(decodeReply(bytes), "/api/shares");
         decode.push_back(timer.nsecsElapsed() / 1e6);
 
-        std::unique_ptr<SharesPage> page = emptyPage();
+        std::unique_ptr<SharesPage> page = shownPage<SharesPage>();
         timer.restart();
         page->showShares(std::get<QList<MyShare>>(readMySharesReply(bytes)), people);
         settle(*page);
         open.push_back(timer.nsecsElapsed() / 1e6);
 
         // What the window's thread does when the page loads: the bytes and the texts are read on a worker.
-        page = emptyPage();
+        page = shownPage<SharesPage>();
         QList<MyShare> shares = std::get<QList<MyShare>>(readMySharesReply(bytes));
         MyShareTexts texts = myShareTexts(shares, people);
         timer.restart();
@@ -112,7 +97,7 @@ int main(int argc, char **argv)
         window.push_back(timer.nsecsElapsed() / 1e6);
     }
 
-    std::unique_ptr<SharesPage> shown = emptyPage();
+    std::unique_ptr<SharesPage> shown = shownPage<SharesPage>();
     SharesPage &page = *shown;
     page.showShares(std::get<QList<MyShare>>(readMySharesReply(bytes)), people);
     settle(page);

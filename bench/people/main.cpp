@@ -14,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <memory>
@@ -65,24 +64,11 @@ PeopleAnswers decode(const Replies &r)
     return {expectObject(decodeReply(r.me), "/v1/me"), expectObject(decodeReply(r.friends), "/v1/friends"),
             expectArray(decodeReply(r.circles), "/v1/circles"), expectObject(decodeReply(r.groups), "/v1/groups")};
 }
-
-// A page as it stands before its first answer (no agent here: its own load has failed).
-std::unique_ptr<PeoplePage> emptyPage()
-{
-    auto page = std::make_unique<PeoplePage>();
-    page->resize(1200, 800);
-    page->show();
-    settle(*page);
-    return page;
-}
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("FENU_HOME", home.path().toUtf8());
+    BenchSetup setup;
     QApplication app(argc, argv);
     buildTheme(app);
     QTextStream out(stdout);
@@ -95,14 +81,14 @@ int main(int argc, char **argv)
         (void)decode(bytes);
         decoding.push_back(timer.nsecsElapsed() / 1e6);
 
-        std::unique_ptr<PeoplePage> page = emptyPage();
+        std::unique_ptr<PeoplePage> page = shownPage<PeoplePage>();
         timer.restart();
         page->showPeople(readPeople(decode(bytes)));
         settle(*page);
         open.push_back(timer.nsecsElapsed() / 1e6);
 
         // What the window's thread does when the page loads: the bytes are read on workers.
-        page = emptyPage();
+        page = shownPage<PeoplePage>();
         PeopleData data = readPeople(decode(bytes));
         timer.restart();
         page->showPeople(std::move(data));

@@ -11,12 +11,10 @@
 #include "pages/people/groups_tab.h"
 #include "pages/people/people_page.h"
 #include "theme/components/lazy_list.h"
-#include "waiting.h"
+#include "picture_page.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QMenu>
-#include <QScreen>
 #include <QTextStream>
 #include <QToolButton>
 
@@ -25,30 +23,19 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     prepareApplication(application);
     QTextStream err(stderr);
-    const QString dir = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".")).absolutePath();
-    const QString suffix = qEnvironmentVariable("FENU_APPEARANCE", QStringLiteral("light"));
-    QDir().mkpath(dir);
+    const QString dir = pictureFolder(argc, argv);
 
     FenuApp window;
-    window.resize(1280, 800);
-    window.show();
-    if (!waitFor([&] { return window.shell()->findChild<PeoplePage *>(); })) {
+    auto *page = showPageForPictures<PeoplePage>(window, PageSlots::people);
+    if (!page) {
         err << "no people page\n";
         return 1;
     }
-    window.shell()->setPage(PageSlots::people);
-    auto *page = window.shell()->findChild<PeoplePage *>();
     if (!waitFor([&] { return page->data().has_value(); })) {
         err << "no people came\n";
         return 1;
     }
-    const auto save = [&](const QString &name) {
-        settle();
-        const QRect area = window.frameGeometry();
-        QGuiApplication::primaryScreen()
-            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-            .save(dir + QLatin1Char('/') + name + QLatin1Char('-') + suffix + QStringLiteral(".png"));
-    };
+    const auto save = [&](const QString &name) { saveWindowPicture(window, dir, name); };
     save(QStringLiteral("people-friends"));
 
     page->setTab(PeoplePage::groupsTab);

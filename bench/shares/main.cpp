@@ -54,23 +54,11 @@ QByteArray answer()
     }
     return QJsonDocument(list).toJson(QJsonDocument::Compact);
 }
-
-// A page as it stands before its first answer.
-std::unique_ptr<RemotePage> emptyPage()
-{
-    auto page = std::make_unique<RemotePage>();
-    page->resize(1200, 800);
-    page->show();   // never made active: it loads nothing of its own
-    settle(*page);
-    return page;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchSetup setup;
     // The pages are never made active here: they load nothing of their own, the bench hands
     // them the bytes. A home of its own keeps the favourites and recents empty.
     QTemporaryDir home;
@@ -87,14 +75,14 @@ int main(int argc, char **argv)
         (void)expectArray(decodeReply(bytes), "/api/remote");
         decode.push_back(timer.nsecsElapsed() / 1e6);
 
-        std::unique_ptr<RemotePage> page = emptyPage();
+        std::unique_ptr<RemotePage> page = shownPage<RemotePage>();
         timer.restart();
         page->showShares(expectArray(decodeReply(bytes), "/api/remote"));
         settle(*page);
         open.push_back(timer.nsecsElapsed() / 1e6);
 
         // What the window's thread does when the page loads: the bytes are read on a worker.
-        page = emptyPage();
+        page = shownPage<RemotePage>();
         ShareSnapshot snapshot = std::get<ShareSnapshot>(readSharesReply(bytes, prefs().favorites, prefs().recents));
         timer.restart();
         page->showSnapshot(std::move(snapshot));
@@ -102,7 +90,7 @@ int main(int argc, char **argv)
         window.push_back(timer.nsecsElapsed() / 1e6);
     }
 
-    std::unique_ptr<RemotePage> shown = emptyPage();
+    std::unique_ptr<RemotePage> shown = shownPage<RemotePage>();
     RemotePage &page = *shown;
     page.showShares(expectArray(decodeReply(bytes), "/api/remote"));
     settle(page);

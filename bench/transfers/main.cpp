@@ -147,8 +147,7 @@ void run(int count, QTextStream &out)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchSetup setup;
     QApplication app(argc, argv);
     buildTheme(app);
     QTextStream out(stdout);

@@ -7,11 +7,10 @@
 #include "pages/admin/admin_page.h"
 #include "pages/admin/member_row.h"
 #include "theme/components/lazy_list.h"
-#include "waiting.h"
+#include "picture_page.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QTextStream>
 #include <QToolButton>
 
@@ -20,18 +19,14 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     prepareApplication(application);
     QTextStream err(stderr);
-    const QString dir = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".")).absolutePath();
-    QDir().mkpath(dir);
+    const QString dir = pictureFolder(argc, argv);
 
     FenuApp window;
-    window.resize(1280, 800);
-    window.show();
-    if (!waitFor([&] { return window.shell()->findChild<AdminPage *>(); })) {
+    auto *page = showPageForPictures<AdminPage>(window, PageSlots::admin);
+    if (!page) {
         err << "no administration page\n";
         return 1;
     }
-    window.shell()->setPage(PageSlots::admin);
-    auto *page = window.shell()->findChild<AdminPage *>();
     if (!waitFor([&] { return page->members() && page->audit(); })) {
         err << "no members came\n";
         return 1;

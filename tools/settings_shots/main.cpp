@@ -8,13 +8,11 @@
 #include "pages/settings/details_card.h"
 #include "pages/settings/settings_page.h"
 #include "theme/components/lazy_list.h"
-#include "waiting.h"
+#include "picture_page.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextStream>
@@ -24,30 +22,19 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     prepareApplication(application);
     QTextStream err(stderr);
-    const QString dir = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".")).absolutePath();
-    const QString suffix = qEnvironmentVariable("FENU_APPEARANCE", QStringLiteral("light"));
-    QDir().mkpath(dir);
+    const QString dir = pictureFolder(argc, argv);
 
     FenuApp window;
-    window.resize(1280, 860);
-    window.show();
-    if (!waitFor([&] { return window.shell()->findChild<SettingsPage *>(); })) {
+    auto *page = showPageForPictures<SettingsPage>(window, PageSlots::settings, {1280, 860});
+    if (!page) {
         err << "no settings page\n";
         return 1;
     }
-    window.shell()->setPage(PageSlots::settings);
-    auto *page = window.shell()->findChild<SettingsPage *>();
     if (!waitFor([&] { return page->deviceList()->count() > 0; })) {
         err << "no devices came\n";
         return 1;
     }
-    const auto save = [&](const QString &name) {
-        settle();
-        const QRect area = window.frameGeometry();
-        QGuiApplication::primaryScreen()
-            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-            .save(dir + QLatin1Char('/') + name + QLatin1Char('-') + suffix + QStringLiteral(".png"));
-    };
+    const auto save = [&](const QString &name) { saveWindowPicture(window, dir, name); };
     save(QStringLiteral("settings-top"));
 
     page->details()->setOpen(true);

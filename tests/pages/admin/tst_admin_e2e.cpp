@@ -3,11 +3,9 @@
 // banned, a device revoked, an invitation created and withdrawn, and each of them in the log.
 #include "admin_helpers.h"
 #include "api/agent.h"
-#include "dev_agent_process.h"
-#include "fake_native.h"
 #include "main/toast.h"
 #include "menu_helpers.h"
-#include "window/app_window.h"
+#include "screen_e2e.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -16,26 +14,10 @@
 
 using namespace std::chrono_literals;
 
-class TestAdminE2E : public QObject
+class TestAdminE2E : public ScreenE2ETest
 {
     Q_OBJECT
-private:
-    DevAgentProcess _agent{QCoreApplication::applicationDirPath() + QStringLiteral("/fenu")};
-    channel::Pair _pair;
-    FakeNative _native{_pair.native()};
-
 private Q_SLOTS:
-    void initTestCase()
-    {
-        if (!_agent.available())
-            QSKIP("the development agent is not built next to this test");
-        const QString failure = _agent.start();
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        qputenv("FENU_HOME", _agent.home().toUtf8());
-        agent().setReplyHeadTimeout(10s);
-        AppWindow::instance().init(_pair.application());
-    }
-    void cleanupTestCase() { _agent.stop(); }
     void administerTheDemoNetwork();
 };
 

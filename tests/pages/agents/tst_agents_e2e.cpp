@@ -2,9 +2,7 @@
 // agent code handed out, the demo server opened, its disk walked two folders down, a folder
 // shared with a group, the share changed and stopped, and the agent revoked.
 #include "api/agent.h"
-#include "dev_agent_process.h"
 #include "dialog_helpers.h"
-#include "fake_native.h"
 #include "main/toast.h"
 #include "menu_helpers.h"
 #include "pages/agents/agent_code_dialog.h"
@@ -13,10 +11,10 @@
 #include "pages/agents/agents_page.h"
 #include "pages/agents/folder_picker.h"
 #include "pages/common/share_editor.h"
+#include "screen_e2e.h"
 #include "theme/components/chip.h"
 #include "theme/components/lazy_list.h"
 #include "theme/hover_row.h"
-#include "window/app_window.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -76,26 +74,10 @@ QCoro::Task<> refreshMe(QPointer<AgentsPage> page)
 }
 } // namespace
 
-class TestAgentsE2E : public QObject
+class TestAgentsE2E : public ScreenE2ETest
 {
     Q_OBJECT
-private:
-    DevAgentProcess _agent{QCoreApplication::applicationDirPath() + QStringLiteral("/fenu")};
-    channel::Pair _pair;
-    FakeNative _native{_pair.native()};
-
 private Q_SLOTS:
-    void initTestCase()
-    {
-        if (!_agent.available())
-            QSKIP("the development agent is not built next to this test");
-        const QString failure = _agent.start();
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        qputenv("FENU_HOME", _agent.home().toUtf8());
-        agent().setReplyHeadTimeout(10s);
-        AppWindow::instance().init(_pair.application());
-    }
-    void cleanupTestCase() { _agent.stop(); }
     void enrolShareChangeStopAndRevoke();
 };
 

@@ -2,20 +2,18 @@
 // request arrives and is accepted, one is sent by code, a group is created, a code created and
 // withdrawn, a member made manager, a circle created and its members chosen.
 #include "api/agent.h"
-#include "dev_agent_process.h"
 #include "dialog_helpers.h"
-#include "fake_native.h"
 #include "main/toast.h"
 #include "menu_helpers.h"
 #include "pages/people/circle_editor.h"
 #include "pages/people/circle_row.h"
 #include "pages/people/circles_tab.h"
 #include "pages/people/me_card.h"
+#include "screen_e2e.h"
 #include "theme/ftabs.h"
 #include "people_helpers.h"
 #include "theme/elided_text.h"
 #include "theme/pill.h"
-#include "window/app_window.h"
 
 #include <QCheckBox>
 #include <QJsonObject>
@@ -47,27 +45,13 @@ CircleRow *circleRow(PeoplePage &page, const QString &name)
 }
 } // namespace
 
-class TestPeopleE2E : public QObject
+class TestPeopleE2E : public ScreenE2ETest
 {
     Q_OBJECT
 private:
-    DevAgentProcess _agent{QCoreApplication::applicationDirPath() + QStringLiteral("/fenu")};
-    channel::Pair _pair;
-    FakeNative _native{_pair.native()};
     int _changes = 0;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        if (!_agent.available())
-            QSKIP("the development agent is not built next to this test");
-        const QString failure = _agent.start();
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        qputenv("FENU_HOME", _agent.home().toUtf8());
-        agent().setReplyHeadTimeout(10s);
-        AppWindow::instance().init(_pair.application());
-    }
-    void cleanupTestCase() { _agent.stop(); }
     void friendsGroupsCodesAndCircles();
 };
 

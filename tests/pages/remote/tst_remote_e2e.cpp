@@ -1,13 +1,12 @@
 // The share list and the browser against the development agent, started from here on a
 // seeded demo home: real listings, transfers, uploads and folder changes.
-#include "dev_agent_process.h"
-#include "fake_native.h"
 #include "api/agent.h"
 #include "dialog_helpers.h"
 #include "main/toast.h"
 #include "pages/browser/browser.h"
 #include "pages/browser/browser_list.h"
 #include "pages/remote/remote_page.h"
+#include "screen_e2e.h"
 #include "theme/hover_row.h"
 
 #include <QDirIterator>
@@ -43,13 +42,10 @@ int rowOf(const Browser &b, const QString &name)
 }
 } // namespace
 
-class TestRemoteE2E : public QObject
+class TestRemoteE2E : public ScreenE2ETest
 {
     Q_OBJECT
 private:
-    DevAgentProcess _agent{QCoreApplication::applicationDirPath() + QStringLiteral("/fenu")};
-    channel::Pair _pair;
-    FakeNative _native{_pair.native()};
     std::unique_ptr<RemotePage> _page;
 
     Browser *openShare(const QString &name)
@@ -81,16 +77,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        if (!_agent.available())
-            QSKIP("the development agent is not built next to this test");
-        const QString failure = _agent.start();
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        qputenv("FENU_HOME", _agent.home().toUtf8());
-        agent().setReplyHeadTimeout(10s);
-        AppWindow::instance().init(_pair.application());
-    }
+    // The page goes before the agent it talks to.
     void cleanupTestCase()
     {
         _page.reset();

@@ -3,15 +3,13 @@
 // then uses, and leaving the network, which brings back the joining screen.
 #include "api/agent.h"
 #include "await_task.h"
-#include "dev_agent_process.h"
 #include "dialog_helpers.h"
-#include "fake_native.h"
 #include "main/page_slots.h"
 #include "main/shell.h"
 #include "pages/settings/device_line.h"
 #include "pages/settings/settings_page.h"
+#include "screen_e2e.h"
 #include "theme/components/lazy_list.h"
-#include "window/app_window.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -55,26 +53,10 @@ QJsonObject transfer(qint64 id)
 }
 } // namespace
 
-class TestSettingsE2E : public QObject
+class TestSettingsE2E : public ScreenE2ETest
 {
     Q_OBJECT
-private:
-    DevAgentProcess _agent{QCoreApplication::applicationDirPath() + QStringLiteral("/fenu")};
-    channel::Pair _pair;
-    FakeNative _native{_pair.native()};
-
 private Q_SLOTS:
-    void initTestCase()
-    {
-        if (!_agent.available())
-            QSKIP("the development agent is not built next to this test");
-        const QString failure = _agent.start();
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        qputenv("FENU_HOME", _agent.home().toUtf8());
-        agent().setReplyHeadTimeout(10s);
-        AppWindow::instance().init(_pair.application());
-    }
-    void cleanupTestCase() { _agent.stop(); }
     void newReceptionFolderThenLeave();
 };
 

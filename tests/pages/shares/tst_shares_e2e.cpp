@@ -1,18 +1,16 @@
 // "Mes partages" against the development agent, started from here on a seeded demo home: a
 // real folder shared with a friend and a circle, a right changed, the share stopped.
 #include "api/agent.h"
-#include "dev_agent_process.h"
 #include "dialog_helpers.h"
-#include "fake_native.h"
 #include "main/toast.h"
 #include "pages/common/grant_row.h"
 #include "pages/shares/share_card.h"
+#include "screen_e2e.h"
 #include "share_card_helpers.h"
 #include "pages/common/share_editor.h"
 #include "pages/shares/shares_page.h"
 #include "theme/components/chip.h"
 #include "theme/components/lazy_list.h"
-#include "window/app_window.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -54,26 +52,10 @@ void addFromMenu(ShareEditor &editor, const QString &label)
 }
 } // namespace
 
-class TestSharesE2E : public QObject
+class TestSharesE2E : public ScreenE2ETest
 {
     Q_OBJECT
-private:
-    DevAgentProcess _agent{QCoreApplication::applicationDirPath() + QStringLiteral("/fenu")};
-    channel::Pair _pair;
-    FakeNative _native{_pair.native()};
-
 private Q_SLOTS:
-    void initTestCase()
-    {
-        if (!_agent.available())
-            QSKIP("the development agent is not built next to this test");
-        const QString failure = _agent.start();
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        qputenv("FENU_HOME", _agent.home().toUtf8());
-        agent().setReplyHeadTimeout(10s);
-        AppWindow::instance().init(_pair.application());
-    }
-    void cleanupTestCase() { _agent.stop(); }
     void shareChangeAndStopAFolder();
 };
 
