@@ -138,7 +138,8 @@ void TestDialogs::answerNoWhenTheAskerOrTheDialogGoes()
     QTimer::singleShot(0, [&] { delete openDialog(QStringLiteral("askDialog")); });
     const auto asked = awaitTask(ask(&window, QStringLiteral("Nom"), QStringLiteral("Nom"), QStringLiteral("x")));
     QVERIFY(asked.finished);
-    QCOMPARE(*asked.value, std::optional<QString>());
+    QVERIFY(asked.value);
+    QVERIFY(!asked.value->has_value());
 }
 
 QTEST_MAIN(TestDialogs)
