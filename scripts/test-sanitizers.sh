@@ -10,4 +10,6 @@ export ASAN_OPTIONS="abort_on_error=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$ROOT/scripts/sanitizers.supp"
 source scripts/xvfb.sh
 cd build-asan
-ctest --output-on-failure --timeout 900 -j 2 "$@"
+# The Windows programs (cross-compiled, run under wine) and the package checks do not build
+# with the sanitizers: the normal test run covers them.
+ctest --output-on-failure --timeout 900 -j 2 -E '^(win_|desktop_entry_valid|metainfo_valid|package_installs)' "$@"

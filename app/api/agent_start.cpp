@@ -1,12 +1,12 @@
 #include "api/agent.h"
 
+#include "api/delay.h"
 #include "system/desktop_services.h"
 #include "system/process_runner.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <qcoro/qcorotimer.h>
 
 namespace {
 
@@ -32,7 +32,7 @@ QCoro::Task<bool> Agent::startAgent()
         if (!processRunner().startDetached(candidate, {QStringLiteral("serve")}, QDir::currentPath()))
             continue;
         for (int attempt = 0; attempt < _startAttempts; ++attempt) {
-            co_await QCoro::sleepFor(_startInterval);
+            co_await Delay(_startInterval);
             _token.reset();
             try {
                 co_await status();

@@ -65,6 +65,15 @@ struct Rig {
         native.flush();
     }
 
+    // Calls to the window still on their way are answered before the channel goes: a reply to
+    // an end that is gone is dropped, and its caller's coroutine would wait for ever.
+    ~Rig()
+    {
+        shell.reset();
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::sendPostedEvents();
+    }
+
     void poll()
     {
         awaitTask(shell->refresh());

@@ -43,7 +43,11 @@ SettingsPage::SettingsPage(const QJsonObject &status, ChangeCallback onChanged, 
     _render();
 }
 
-SettingsPage::~SettingsPage() = default;
+SettingsPage::~SettingsPage()
+{
+    // Focus moves while the children go: the scroll area must not be asked to follow it then.
+    disconnect(_followFocus);
+}
 
 void SettingsPage::_build()
 {
@@ -59,7 +63,7 @@ void SettingsPage::_build()
     scroll->verticalScrollBar()->setAccessibleName(QStringLiteral("Réglages"));
     // Tab coming from outside the page (the banners, the sidebar) lands on a control the
     // scroll area did not bring into view by itself.
-    connect(qApp, &QApplication::focusChanged, scroll, [scroll](QWidget *, QWidget *now) {
+    _followFocus = connect(qApp, &QApplication::focusChanged, scroll, [scroll](QWidget *, QWidget *now) {
         if (now && scroll->widget() && scroll->widget()->isAncestorOf(now))
             scroll->ensureWidgetVisible(now);
     });

@@ -69,6 +69,7 @@ private:
 
     QJsonObject _status;
     ChangeCallback _onChanged;
+    QMetaObject::Connection _followFocus;
     Autostart _autostart;
     std::optional<settings::Me> _me;
     std::optional<bool> _autostartOn;

@@ -53,7 +53,12 @@ LazyList::LazyList(QWidget *parent) : QAbstractScrollArea(parent), _viewport(new
     connect(&Theme::instance(), &Theme::changed, _viewport, qOverload<>(&QWidget::update));
 }
 
-LazyList::~LazyList() = default;
+LazyList::~LazyList()
+{
+    // Focus moves while the rows go, after this object has stopped being a list.
+    if (qApp)
+        disconnect(qApp, nullptr, this, nullptr);
+}
 
 void LazyList::setDelegate(Delegate delegate) { _delegate = std::move(delegate); }
 

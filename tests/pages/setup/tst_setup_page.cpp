@@ -19,13 +19,21 @@ const QString kJoinPath = QStringLiteral("/api/join");
 
 QJsonObject parse(const QByteArray &json) { return QJsonDocument::fromJson(json).object(); }
 
+// Opened by the test; the change callback waits for it.
+class Gate : public QObject
+{
+    Q_OBJECT
+Q_SIGNALS:
+    void opened();
+};
+
 // The change callback of the tests: notes how many join requests the agent had seen when it
 // ran, then waits for the gate when one is given.
-QCoro::Task<> noteChange(QList<int> *seen, int joins, QTimer *gate)
+QCoro::Task<> noteChange(QList<int> *seen, int joins, Gate *gate)
 {
     seen->append(joins);
     if (gate)
-        co_await qCoro(gate, &QTimer::timeout);
+        co_await qCoro(gate, &Gate::opened);
 }
 
 QCoro::Task<> failChange()
@@ -42,7 +50,7 @@ private:
     QTemporaryDir _home;
     std::unique_ptr<FakeAgent> _fake;
     QList<int> _changes;          // join requests seen by the agent at each run of the callback
-    QTimer *_gate = nullptr;      // when set, the callback waits for it
+    Gate *_gate = nullptr;      // when set, the callback waits for it
 
     std::unique_ptr<SetupPage> makePage(const QByteArray &status = R"({"enrolled":false,"device_id":"d-7f3a9c21e4b8aa"})")
     {
@@ -131,8 +139,7 @@ void TestSetupPage::enterInCodeFieldSendsTheTrimmedForm()
 void TestSetupPage::successWaitsForTheChangeCallback()
 {
     auto page = makePage();
-    QTimer gate;
-    gate.setSingleShot(true);
+    Gate gate;
     _gate = &gate;
     _fake->onJson("POST", kJoinPath, R"({"enrolled":true})");
     page->joinButton()->click();
@@ -141,7 +148,7 @@ void TestSetupPage::successWaitsForTheChangeCallback()
     QTRY_COMPARE(_changes, QList<int>{1});
     QVERIFY(page->busy());
     QCOMPARE(page->joinButton()->text(), QStringLiteral("Connexion…"));
-    gate.start(0);
+    QTimer::singleShot(0, &gate, &Gate::opened);
     QTRY_VERIFY(!page->busy());
     QCOMPARE(page->joinButton()->text(), QStringLiteral("Rejoindre"));
     QVERIFY(page->joinButton()->isEnabled());
