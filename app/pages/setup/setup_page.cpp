@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -64,6 +65,9 @@ SetupPage::SetupPage(const QJsonObject &status, ChangeCallback onChanged, QWidge
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
+    // The form scrolls under the wheel; it is no stop of its own, and its bar reads as the form.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->verticalScrollBar()->setAccessibleName(QStringLiteral("Rejoindre un réseau Fenu"));
     auto *page = new QWidget;
     page->setAutoFillBackground(false);
     scroll->setWidget(page);
