@@ -65,11 +65,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Read back with an initial byte order mark kept, clean UTF-8 gives its own bytes again.
     QStringDecoder lossless(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     require(QString(lossless(body)).toUtf8() == body, "a body that is not clean UTF-8 was accepted");
-    // Qt's own parser drops a byte order mark that starts an object key, so the first writing may
-    // rename a key (nothing the agent's keys ever hold); from then on the value must hold still.
-    const QJsonValue rewritten = decodeReply(written(value));
-    require(rewritten.type() == value.type(), "a decoded value changes kind once written out and read again");
-    require(decodeReply(written(rewritten)) == rewritten, "a decoded value changes once written out and read again");
+    // Qt's own parser drops a byte order mark that starts a string, one at each reading, so
+    // writing out and reading again may rename a key or shorten a text until no string starts
+    // with one (nothing the agent ever sends); past that the value must hold still. It is
+    // compared as written: Qt 6.4 may take an object whose key lost its mark for unequal to the
+    // same object read from clean text.
+    QByteArray text = written(value);
+    const qsizetype marks = QString::fromUtf8(text).count(QChar(0xFEFF));
+    for (qsizetype round = 0; round <= marks; ++round) {
+        const QJsonValue again = decodeReply(text);
+        require(again.type() == value.type(), "a decoded value changes kind once written out and read again");
+        const QByteArray next = written(again);
+        if (next == text)
+            break;
+        require(next.size() < text.size(), "a decoded value grows once written out and read again");
+        text = next;
+    }
+    require(written(decodeReply(text)) == text, "a decoded value changes once written out and read again");
     try {
         expectObject(value, "fuzz");
         require(value.isObject(), "expectObject accepts what is not an object");
