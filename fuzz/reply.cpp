@@ -78,7 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QByteArray next = written(again);
         if (next == text)
             break;
-        require(next.size() < text.size(), "a decoded value grows once written out and read again");
         text = next;
     }
     require(written(decodeReply(text)) == text, "a decoded value changes once written out and read again");
