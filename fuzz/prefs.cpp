@@ -7,34 +7,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <algorithm>
-
 namespace {
-
-// Qt's JSON parser drops a byte order mark that starts a string, one at each reading: a name
-// that starts with some is shortened by one at every load (nothing the program ever stores).
-QStringList withoutLeadingMarks(QStringList names)
-{
-    for (QString &name : names) {
-        qsizetype marks = 0;
-        while (marks < name.size() && name.at(marks) == QChar(0xFEFF))
-            ++marks;
-        name.remove(0, marks);
-    }
-    return names;
-}
 
 bool samePrefs(const AppPrefs &a, const AppPrefs &b)
 {
     return a.keepInTray == b.keepInTray && a.notifyTransfers == b.notifyTransfers
         && a.backgroundHintShown == b.backgroundHintShown && a.lastNotice == b.lastNotice
-        && withoutLeadingMarks(a.favorites) == withoutLeadingMarks(b.favorites)
-        && withoutLeadingMarks(a.recents) == withoutLeadingMarks(b.recents);
-}
-
-bool startsWithMark(const QStringList &names)
-{
-    return std::any_of(names.cbegin(), names.cend(), [](const QString &n) { return n.startsWith(QChar(0xFEFF)); });
+        && a.favorites == b.favorites && a.recents == b.recents;
 }
 
 void write(const QString &path, const QByteArray &bytes)
@@ -57,7 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     loaded.save();
     const AppPrefs again = AppPrefs::load(path);
     require(samePrefs(loaded, again), "saved preferences read back differently");
-    if (!startsWithMark(loaded.favorites) && !startsWithMark(loaded.recents))
-        require(again.toJson() == loaded.toJson(), "saved preferences are written differently the second time");
+    require(again.toJson() == loaded.toJson(), "saved preferences are written differently the second time");
     return 0;
 }

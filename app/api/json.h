@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -8,6 +10,15 @@
 
 // Readers for agent answers, where any key may be missing or of another kind.
 namespace json {
+
+// Compact text that reads back exactly: Qt's parser drops a byte order mark that starts a
+// string, so each one is written as an escape (outside strings the writer never puts one).
+inline QByteArray compactText(const QJsonDocument &document)
+{
+    QByteArray text = document.toJson(QJsonDocument::Compact);
+    text.replace("\xEF\xBB\xBF", "\\ufeff");
+    return text;
+}
 
 // A real truncated towards zero, held inside the 64-bit range (casting beyond it is undefined).
 inline qint64 truncate(double value)

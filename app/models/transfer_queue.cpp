@@ -67,7 +67,7 @@ QJsonObject TransferQueue::at(int index) const
 
 TransferQueue TransferQueue::read(const QJsonArray &list)
 {
-    return *fromBytes(QJsonDocument(list).toJson(QJsonDocument::Compact));
+    return *fromBytes(json::compactText(QJsonDocument(list)));
 }
 
 std::optional<TransferQueue> TransferQueue::fromBytes(const QByteArray &body)
@@ -89,7 +89,7 @@ std::optional<TransferQueue> TransferQueue::fromBytes(const QByteArray &body)
             queue.body = body;
         } else {
             // Text the scan cannot follow element by element is written out again as it was read.
-            queue.body = QJsonDocument(list).toJson(QJsonDocument::Compact);
+            queue.body = json::compactText(QJsonDocument(list));
             all = arrayElementSpans(queue.body);
         }
         queue.ids.reserve(std::size_t(list.size()));

@@ -43,7 +43,7 @@ bool readKeys(const QJsonObject &object, const char *key, QStringList &out)
 
 QByteArray compact(const QStringList &keys)
 {
-    return QJsonDocument(QJsonArray::fromStringList(keys)).toJson(QJsonDocument::Compact);
+    return json::compactText(QJsonDocument(QJsonArray::fromStringList(keys)));
 }
 
 QByteArray boolText(bool value) { return value ? "true" : "false"; }

@@ -1,3 +1,4 @@
+#include "api/reply.h"
 #include "models/transfer_queue.h"
 
 #include <QJsonDocument>
@@ -11,6 +12,7 @@ private Q_SLOTS:
     void elementSpans_data();
     void elementSpans();
     void readsEntriesOnePerIdInOrder();
+    void textTheScanCannotFollowKeepsItsStrings();
     void refusesWhatIsNotAnArray_data();
     void refusesWhatIsNotAnArray();
 };
@@ -64,6 +66,18 @@ void TestTransferQueue::readsEntriesOnePerIdInOrder()
     const std::optional<TransferQueue> none = TransferQueue::fromBytes(R"([{"id":1,"state":"running"}])");
     QVERIFY(none && !none->finished);
     QCOMPARE(TransferQueue::read(whole).keys, queue->keys);
+}
+
+// A body that starts with a byte order mark is not followed element by element, so the list is
+// written out again: names starting with marks must come back as the document read them.
+void TestTransferQueue::textTheScanCannotFollowKeepsItsStrings()
+{
+    const QByteArray body = "\xEF\xBB\xBF[{\"id\":1,\"name\":\"\xEF\xBB\xBF\xEF\xBB\xBF" "deux\"}]";
+    const std::optional<TransferQueue> queue = TransferQueue::fromBytes(body);
+    QVERIFY(queue);
+    const QJsonObject read = decodeReply(body).toArray().at(0).toObject();
+    QCOMPARE(read.value("name").toString(), QStringLiteral("\uFEFFdeux"));
+    QCOMPARE(queue->at(0), read);
 }
 
 void TestTransferQueue::refusesWhatIsNotAnArray_data()

@@ -79,6 +79,11 @@ void TestAppPrefs::saveWritesCompactJsonInOrder()
     const AppPrefs again = AppPrefs::load(file());
     QCOMPARE(again.favorites, prefs.favorites);
     QCOMPARE(again.notifyTransfers, false);
+
+    // A name starting with byte order marks reads back whole (a raw one would be dropped).
+    prefs.recents = {QStringLiteral("\uFEFF\uFEFFdev/x")};
+    prefs.save();
+    QCOMPARE(AppPrefs::load(file()).recents, prefs.recents);
 }
 
 void TestAppPrefs::damagedFileIsReplacedAtNextSave()
