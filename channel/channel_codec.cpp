@@ -79,6 +79,19 @@ QVariant copy(const QVariant &value)
     return fromCbor(QCborValue::fromCbor(toCbor(value).toCbor()));
 }
 
+namespace {
+// A message is read whole or not at all: the reader stops at damaged data or too deep a
+// nesting and hands back what it had, which must not pass for the message that was sent.
+std::optional<QCborArray> readMessage(const QByteArray &message)
+{
+    QCborParserError error;
+    const QCborValue value = QCborValue::fromCbor(message, &error);
+    if (error.error != QCborError::NoError)
+        return std::nullopt;
+    return value.toArray();
+}
+} // namespace
+
 QByteArray encodeCall(const QString &method, const QVariant &argument)
 {
     return QCborValue(QCborArray{method, toCbor(argument)}).toCbor();
@@ -86,7 +99,10 @@ QByteArray encodeCall(const QString &method, const QVariant &argument)
 
 std::optional<Call> decodeCall(const QByteArray &message)
 {
-    const QCborArray parts = QCborValue::fromCbor(message).toArray();
+    const std::optional<QCborArray> read = readMessage(message);
+    if (!read)
+        return std::nullopt;
+    const QCborArray &parts = *read;
     if (parts.size() != 2 || !parts.at(0).isString())
         return std::nullopt;
     return Call{parts.at(0).toString(), fromCbor(parts.at(1))};
@@ -116,7 +132,7 @@ QByteArray encodeReply(const Reply &reply)
 
 Reply decodeReply(const QByteArray &message)
 {
-    const QCborArray parts = QCborValue::fromCbor(message).toArray();
+    const QCborArray parts = readMessage(message).value_or(QCborArray());
     // Only an integer is a kind: converting a NaN or a huge real to one is undefined.
     const qint64 tag = parts.isEmpty() || !parts.at(0).isInteger() ? -1 : parts.at(0).toInteger();
     if (tag == SuccessTag && parts.size() == 2)

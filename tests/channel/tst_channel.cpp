@@ -32,6 +32,8 @@ private Q_SLOTS:
     void mapEntriesWithoutTextKeysAreLeftOut();
     void damagedRepliesReadAsBadReply_data();
     void damagedRepliesReadAsBadReply();
+    void unreadableMessagesAreRefused_data();
+    void unreadableMessagesAreRefused();
     void repliesCrossOnLaterTurnsOfTheLoop_data();
     void repliesCrossOnLaterTurnsOfTheLoop();
     void argumentReachesTheHandlerAsACopy();
@@ -109,6 +111,24 @@ void TestChannel::damagedRepliesReadAsBadReply()
     const channel::Reply reply = channel::decodeReply(QCborValue(parts).toCbor());
     QCOMPARE(reply.kind, channel::Reply::Kind::Error);
     QCOMPARE(reply.code, QStringLiteral("bad-reply"));
+}
+
+void TestChannel::unreadableMessagesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    const QByteArray reply = channel::encodeReply(Reply::success(QVariantList{true, QStringLiteral("texte")}));
+    QTest::newRow("reply cut short") << reply.left(reply.size() - 2);
+    const QByteArray call = channel::encodeCall(QStringLiteral("notify"), QVariantMap{{QStringLiteral("title"), QStringLiteral("t")}});
+    QTest::newRow("call cut short") << call.left(call.size() - 1);
+    // [0, [[[…]]]] nested deeper than the reader goes: it stops there and keeps what it had.
+    QTest::newRow("nested too deep") << (QByteArray("\x82\x00", 2) + QByteArray(2000, '\x81') + QByteArray(1, '\x00'));
+}
+
+void TestChannel::unreadableMessagesAreRefused()
+{
+    QFETCH(QByteArray, message);
+    QCOMPARE(channel::decodeReply(message).code, QStringLiteral("bad-reply"));
+    QVERIFY(!channel::decodeCall(message));
 }
 
 void TestChannel::repliesCrossOnLaterTurnsOfTheLoop_data()
