@@ -1,8 +1,7 @@
 #pragma once
 
-#include "models/list_keys.h"
-
 #include "models/invite_codes.h"
+#include "models/list_keys.h"
 #include "models/tone.h"
 
 #include <QJsonObject>
