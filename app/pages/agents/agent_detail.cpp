@@ -256,6 +256,19 @@ void AgentDetail::_openMenu()
     menu->popup(_more->mapToGlobal(QPoint(_more->width() - menu->sizeHint().width(), _more->height())));
 }
 
+QCoro::Task<bool> AgentDetail::_manage(QJsonObject fields)
+{
+    QPointer self(this);
+    try {
+        co_await ::agent().manageReply(_agent.id, fields);
+    } catch (const std::exception &error) {
+        if (self)
+            toast(this, ::errorText(error));
+        co_return false;
+    }
+    co_return bool(self);
+}
+
 QCoro::Task<> AgentDetail::revoke()
 {
     QPointer self(this);
@@ -281,14 +294,7 @@ QCoro::Task<> AgentDetail::newShare()
                              {QStringLiteral("path"), *path},
                              {QStringLiteral("name"), draft->name},
                              {QStringLiteral("grants"), grantsJson(draft->grants)}};
-    try {
-        co_await ::agent().manageReply(_agent.id, fields);
-    } catch (const std::exception &error) {
-        if (self)
-            toast(this, ::errorText(error));
-        co_return;
-    }
-    if (!self)
+    if (!co_await _manage(fields))
         co_return;
     load();
     const QString done = QStringLiteral("Partage « ") + draft->name + QStringLiteral(" » créé sur ") + _agent.name;
@@ -307,14 +313,7 @@ QCoro::Task<> AgentDetail::edit(AgentShare share)
                              {QStringLiteral("id"), share.id},
                              {QStringLiteral("name"), draft->name},
                              {QStringLiteral("grants"), grantsJson(draft->grants)}};
-    try {
-        co_await ::agent().manageReply(_agent.id, fields);
-    } catch (const std::exception &error) {
-        if (self)
-            toast(this, ::errorText(error));
-        co_return;
-    }
-    if (self)
+    if (co_await _manage(fields))
         load();
 }
 
@@ -327,13 +326,6 @@ QCoro::Task<> AgentDetail::stop(AgentShare share)
     if (!yes || !self)
         co_return;
     const QJsonObject fields{{QStringLiteral("do"), QStringLiteral("remove_share")}, {QStringLiteral("id"), share.id}};
-    try {
-        co_await ::agent().manageReply(_agent.id, fields);
-    } catch (const std::exception &error) {
-        if (self)
-            toast(this, ::errorText(error));
-        co_return;
-    }
-    if (self)
+    if (co_await _manage(fields))
         load();
 }

@@ -55,7 +55,9 @@ private:
     void _render();
     void _renderHeader();
     void _openMenu();
-    QCoro::Task<> _manage(QString action, QJsonObject fields);
+    // Sends one change to the agent; a failure is toasted. True when it went and the detail is
+    // still here.
+    QCoro::Task<bool> _manage(QJsonObject fields);
 
     AgentDevice _agent;
     Actions _actions;
