@@ -39,7 +39,8 @@ void checkQueue(const QByteArray &body, const QJsonValue &value)
             continue;
         seen.insert(id);
         require(shown < queue->count(), "the transfer queue shows fewer entries than there are ids");
-        require(queue->at(shown) == t, "a transfer read from its span differs from the document");
+        // As text: Qt 6.4 may take a value that lost a leading mark for unequal to its clean twin.
+        require(written(queue->at(shown)) == written(t), "a transfer read from its span differs from the document");
         require(queue->keys.at(shown) == QString::number(id), "a transfer's key is not its id");
         ++shown;
     }
