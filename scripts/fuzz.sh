@@ -8,6 +8,8 @@
 #   FUZZ_RUNS=10000000 scripts/fuzz.sh 7200
 #                                    every target until ten million inputs (or two hours) each
 #   FUZZ_SEED=1 scripts/fuzz.sh 30   the same inputs at every run, from the committed seeds only
+#   FUZZ_SANITIZERS=undefined scripts/fuzz.sh 3600
+#                                    two to three times faster, in build-fuzz-undefined/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -15,7 +17,12 @@ EACH=${1:-600}
 [ $# -gt 0 ] && shift
 TARGETS=("$@")
 [ ${#TARGETS[@]} -eq 0 ] && TARGETS=(listing reply channel prefs address confine)
-BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
+SANITIZERS=${FUZZ_SANITIZERS:-address,undefined}
+if [ "$SANITIZERS" = address,undefined ]; then
+  BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
+else
+  BUILD=${FUZZ_BUILD_DIR:-build-fuzz-${SANITIZERS//,/-}}
+fi
 
 LAUNCHER=()
 if command -v ccache >/dev/null; then
@@ -23,7 +30,7 @@ if command -v ccache >/dev/null; then
 fi
 if [ ! -f "$BUILD/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DFENU_FUZZ=ON -DFENU_WERROR=ON "${LAUNCHER[@]}"
+    -DFENU_FUZZ=ON -DFENU_FUZZ_SANITIZERS="$SANITIZERS" -DFENU_WERROR=ON "${LAUNCHER[@]}"
 fi
 cmake --build "$BUILD" -j "${JOBS:-2}" --target "${TARGETS[@]/#/fuzz_}"
 
