@@ -22,6 +22,24 @@ QByteArray written(const QJsonValue &value)
     return list.mid(1, list.size() - 2);
 }
 
+// Keys in order: Qt 6.4 places a key that lost its leading mark where the mark would sort it.
+QJsonValue sortedKeys(const QJsonValue &value)
+{
+    if (value.isArray()) {
+        QJsonArray list;
+        for (const QJsonValue &element : value.toArray())
+            list.append(sortedKeys(element));
+        return list;
+    }
+    if (!value.isObject())
+        return value;
+    const QJsonObject object = value.toObject();
+    QJsonObject sorted;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        sorted.insert(it.key(), sortedKeys(it.value()));
+    return sorted;
+}
+
 void checkQueue(const QByteArray &body, const QJsonValue &value)
 {
     const std::optional<TransferQueue> queue = TransferQueue::fromBytes(body);
@@ -40,7 +58,8 @@ void checkQueue(const QByteArray &body, const QJsonValue &value)
         seen.insert(id);
         require(shown < queue->count(), "the transfer queue shows fewer entries than there are ids");
         // As text: Qt 6.4 may take a value that lost a leading mark for unequal to its clean twin.
-        require(written(queue->at(shown)) == written(t), "a transfer read from its span differs from the document");
+        require(written(sortedKeys(queue->at(shown))) == written(sortedKeys(t)),
+                "a transfer read from its span differs from the document");
         require(queue->keys.at(shown) == QString::number(id), "a transfer's key is not its id");
         ++shown;
     }
