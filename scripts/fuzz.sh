@@ -24,13 +24,9 @@ else
   BUILD=${FUZZ_BUILD_DIR:-build-fuzz-${SANITIZERS//,/-}}
 fi
 
-LAUNCHER=()
-if command -v ccache >/dev/null; then
-  LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
 if [ ! -f "$BUILD/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DFENU_FUZZ=ON -DFENU_FUZZ_SANITIZERS="$SANITIZERS" -DFENU_WERROR=ON "${LAUNCHER[@]}"
+    -DFENU_FUZZ=ON -DFENU_FUZZ_SANITIZERS="$SANITIZERS" -DFENU_WERROR=ON
 fi
 cmake --build "$BUILD" -j "${JOBS:-2}" --target "${TARGETS[@]/#/fuzz_}"
 

@@ -4,12 +4,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
+source scripts/steps.sh
 # Benchmarks and picture tools are left out: they test nothing.
-BUILD_DIR=build-asan FENU_CMAKE_ARGS="-DFENU_WERROR=ON -DFENU_SANITIZE=ON -DFENU_EXTRAS=OFF" scripts/build.sh
+step "sanitizer build" env BUILD_DIR=build-asan \
+  FENU_CMAKE_ARGS="-DFENU_WERROR=ON -DFENU_SANITIZE=ON -DFENU_EXTRAS=OFF" scripts/build.sh
 export ASAN_OPTIONS="abort_on_error=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$ROOT/scripts/sanitizers.supp"
 source scripts/xvfb.sh
-cd build-asan
 # The Windows programs (cross-compiled, run under wine) and the package checks do not build
 # with the sanitizers: the normal test run covers them.
-ctest --output-on-failure --timeout 900 -j 2 -E '^(win_|desktop_entry_valid|metainfo_valid|package_installs)' "$@"
+step "sanitizer suites" ctest --test-dir build-asan --output-on-failure --timeout 900 -j 2 \
+  -E '^(win_|desktop_entry_valid|metainfo_valid|package_installs)' "$@"
+steps_report

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs, builds and runs every test.
+# Installs, builds and runs every test, printing the time each step took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-FENU_CMAKE_ARGS="-DFENU_WERROR=ON" scripts/build.sh
+source scripts/steps.sh
+step setup scripts/setup.sh
+step build env FENU_CMAKE_ARGS="-DFENU_WERROR=ON" scripts/build.sh
 source scripts/xvfb.sh
-(cd "${BUILD_DIR:-build}" && ctest --output-on-failure --timeout 600 -j 2 "$@")
+step suites ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --timeout 600 -j 2 "$@"
 # Every fuzz target briefly, from its seeds and with a fixed seed, so that the same commit
 # gives the same verdict; scripts/fuzz.sh alone runs them longer on fresh inputs.
-FUZZ_SEED=${FUZZ_SEED:-1} scripts/fuzz.sh "${FUZZ_SECONDS:-30}"
+step fuzz env FUZZ_SEED="${FUZZ_SEED:-1}" scripts/fuzz.sh "${FUZZ_SECONDS:-30}"
+steps_report
