@@ -1,8 +1,9 @@
 # Precompiled headers for every target of ours: the Qt, QCoro and standard headers most files
-# include are parsed once per group of targets instead of once per file. Targets of one kind
-# that link the same libraries are compiled with the same flags, so the first of the group
-# precompiles and the others reuse it (REUSE_FROM); a group with too few files to repay it
-# gets none. Headers a target does not link (widgets, the test library) are left out of its set.
+# include are parsed once per group of targets instead of once per file. Targets whose libraries
+# bring the same definitions and options compile the headers the same way, so the first of the
+# group precompiles and the others reuse it (REUSE_FROM); a group with too few files to repay it
+# gets none. Each one weighs about 150 MB, hence groups as wide as the compiler allows.
+# Headers a target does not link (widgets, the test library) are left out of its set.
 option(FENU_PCH "Precompile the headers most files include" ON)
 
 set(FENU_PCH_CORE
@@ -82,8 +83,21 @@ function(fenu_precompile_headers)
     if(NOT "Qt6::Core" IN_LIST _closure)
       continue()
     endif()
-    # Executables are position independent in one way, libraries in another: never mixed.
-    string(MD5 _key "${_type};${_closure}")
+    # What the compiler checks a precompiled header against: definitions and options. Our own
+    # FENU_ definitions appear in no precompiled header, so they do not split groups.
+    get_target_property(_flags ${_t} COMPILE_DEFINITIONS)
+    get_target_property(_options ${_t} COMPILE_OPTIONS)
+    list(APPEND _flags ${_options})
+    foreach(_l IN LISTS _closure)
+      foreach(_p IN ITEMS INTERFACE_COMPILE_DEFINITIONS INTERFACE_COMPILE_OPTIONS)
+        get_target_property(_v ${_l} ${_p})
+        list(APPEND _flags ${_v})
+      endforeach()
+    endforeach()
+    list(FILTER _flags EXCLUDE REGEX "^FENU_|-NOTFOUND$")
+    list(REMOVE_DUPLICATES _flags)
+    list(SORT _flags)
+    string(MD5 _key "${_flags}")
     if(NOT _key IN_LIST _keys)
       list(APPEND _keys ${_key})
       set(_members_${_key})
