@@ -90,8 +90,8 @@ function(fenu_precompile_headers)
     if(NOT "Qt6::Core" IN_LIST _closure)
       continue()
     endif()
-    # What the compiler checks a precompiled header against: definitions and options. Our own
-    # FENU_ definitions appear in no precompiled header, so they do not split groups.
+    # What the compiler checks a precompiled header against: every definition and option,
+    # whether the headers use it or not.
     get_target_property(_flags ${_t} COMPILE_DEFINITIONS)
     get_target_property(_options ${_t} COMPILE_OPTIONS)
     list(APPEND _flags ${_options})
@@ -105,7 +105,7 @@ function(fenu_precompile_headers)
         list(APPEND _flags ${_v})
       endforeach()
     endforeach()
-    list(FILTER _flags EXCLUDE REGEX "^FENU_|-NOTFOUND$")
+    list(FILTER _flags EXCLUDE REGEX "-NOTFOUND$")
     list(REMOVE_DUPLICATES _flags)
     list(SORT _flags)
     string(MD5 _key "${_flags}")
