@@ -4,6 +4,7 @@
 #include "api/api_exception.h"
 #include "main/page_header.h"
 #include "main/toast.h"
+#include "pages/common/code_dialogs.h"
 #include "pages/common/dialogs.h"
 #include "pages/people/circles_tab.h"
 #include "pages/people/friends_tab.h"
@@ -13,8 +14,6 @@
 #include "theme/components/state_stack.h"
 #include "theme/ftabs.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -189,8 +188,7 @@ QCoro::Task<> PeoplePage::renameMe()
 
 void PeoplePage::copyFriendCode()
 {
-    QGuiApplication::clipboard()->setText(_data ? _data->me.friendCode : QString());
-    toast(this, QStringLiteral("Code ami copié"));
+    copyCheckedCode(this, _data ? _data->me.friendCode : QString(), QStringLiteral("Code ami copié"));
 }
 
 void PeoplePage::showItem(const QString &id)
