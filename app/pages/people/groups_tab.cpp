@@ -6,6 +6,7 @@
 #include "pages/people/people_widgets.h"
 #include "theme/buttons.h"
 #include "theme/components/lazy_list.h"
+#include "theme/menu_text.h"
 #include "theme/section_title.h"
 #include "theme/text_styles.h"
 #include "api/json.h"
@@ -23,13 +24,6 @@ struct GroupsTabStyle {
     int headingTop = 10;
 };
 constexpr GroupsTabStyle kStyle;
-
-// A name in a menu entry: "&" would otherwise be read as a shortcut mark.
-QString menuText(const QString &name)
-{
-    QString out = name;
-    return out.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
 
 QString codeOf(const QJsonObject &code) { return json::toString(code.value(QLatin1String("code"))); }
 } // namespace

@@ -16,6 +16,7 @@
 #include "theme/components/search_field.h"
 #include "theme/components/state_stack.h"
 #include "theme/components/tone_label.h"
+#include "theme/menu_text.h"
 #include "theme/text_styles.h"
 
 #include <QHBoxLayout>
@@ -213,7 +214,7 @@ void SharesPage::_openFilterMenu()
     };
     // Every recipient of every share, whatever the search or the filters hide now.
     for (const auto &[key, label] : recipientEntries(all(), _audience))
-        entry(label, key, f.subject == key, subjectIcon(Subject::fromKey(key).kind));
+        entry(menuText(label), key, f.subject == key, subjectIcon(Subject::fromKey(key).kind));
     entry(QStringLiteral("Sans destinataire"), MySharesFilter::kNone, f.subject == MySharesFilter::kNone);
     menu->addSeparator();
     for (const QString &rights : kRightsValues)
