@@ -62,7 +62,7 @@ AdminPage::AdminPage(QString role, QString myId, QWidget *parent)
     const MemberRowActions actions{
         [this](const AdminMember &m) { openDevices(m); },
         [this](const AdminMember &m, ManageAction action) { manage(m, action); },
-        [this](const AdminMember &m) { ban(m); },
+        [this](const AdminMember &m) { return ban(m); },
     };
     _memberList->setDelegate({
         [actions](int) { return new MemberRow(actions); },

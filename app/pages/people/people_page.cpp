@@ -6,6 +6,7 @@
 #include "main/toast.h"
 #include "pages/common/code_dialogs.h"
 #include "pages/common/dialogs.h"
+#include "pages/common/guarded_action.h"
 #include "pages/people/circles_tab.h"
 #include "pages/people/friends_tab.h"
 #include "pages/people/groups_tab.h"
@@ -63,7 +64,7 @@ PeoplePage::PeoplePage(std::function<void()> onChange, QWidget *parent)
     _panes->addWidget(_groups);
     _content->setBody(_panes);
 
-    connect(_card, &MeCard::renameAsked, this, [this] { renameMe(); });
+    guardAction(_card->renameButton(), [this] { return renameMe(); });
     connect(_card, &MeCard::copyAsked, this, &PeoplePage::copyFriendCode);
     // Loads when shown (activeChanged), as the other pages do: the shell builds every page at
     // once and counts on them staying quiet until one is chosen.
