@@ -15,6 +15,25 @@ QString cutUtf16(const QString &text, int units)
     return text.left(units);
 }
 
+QString notificationBody(const QString &text, bool rendersMarkup)
+{
+    if (!rendersMarkup)
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('&'))
+            out += QLatin1String("&amp;");
+        else if (c == QLatin1Char('<'))
+            out += QLatin1String("&lt;");
+        else if (c == QLatin1Char('>'))
+            out += QLatin1String("&gt;");
+        else
+            out += c;
+    }
+    return out;
+}
+
 void Tray::add()
 {
     if (_active)
@@ -42,7 +61,8 @@ void Tray::setTooltip(const QString &text)
 void Tray::notify(const QString &title, const QString &body)
 {
     if (_active)
-        _host.showBalloon(cutUtf16(title, kTitleUnits), cutUtf16(body, kBodyUnits));
+        // Cut before escaping: an entity cut in half would show as text.
+        _host.showBalloon(cutUtf16(title, kTitleUnits), notificationBody(cutUtf16(body, kBodyUnits), _host.rendersMarkup()));
 }
 
 SystemTrayHost::SystemTrayHost(QObject *parent)
@@ -81,6 +101,16 @@ bool SystemTrayHost::add(const QString &tooltip)
 void SystemTrayHost::remove() { _icon->hide(); }
 
 void SystemTrayHost::setTooltip(const QString &tooltip) { _icon->setToolTip(tooltip); }
+
+bool SystemTrayHost::rendersMarkup() const
+{
+    // Windows and macOS show the text as it is; the freedesktop servers take body markup.
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    return false;
+#else
+    return true;
+#endif
+}
 
 void SystemTrayHost::showBalloon(const QString &title, const QString &body)
 {

@@ -10,6 +10,10 @@ class QSystemTrayIcon;
 // surrogate pair.
 QString cutUtf16(const QString &text, int units);
 
+// A notice's body as the notification server reads it. Servers that render body markup (the
+// freedesktop ones) would turn a file name such as "<a href=…>" into a link: there it is escaped.
+QString notificationBody(const QString &text, bool rendersMarkup);
+
 // What puts the icon in the notification area. The program uses the system's; tests use
 // a recording one.
 class TrayHost : public QObject
@@ -22,6 +26,8 @@ public:
     virtual void remove() = 0;
     virtual void setTooltip(const QString &tooltip) = 0;
     virtual void showBalloon(const QString &title, const QString &body) = 0;
+    // Whether the system reads a balloon's body as markup.
+    virtual bool rendersMarkup() const = 0;
 
 Q_SIGNALS:
     // A left click on the icon or "Ouvrir Fenu" in its menu.
@@ -66,6 +72,7 @@ public:
     void remove() override;
     void setTooltip(const QString &tooltip) override;
     void showBalloon(const QString &title, const QString &body) override;
+    bool rendersMarkup() const override;
     QMenu *menu() const { return _menu; }
     QSystemTrayIcon *icon() const { return _icon; }
 

@@ -231,9 +231,10 @@ QCoro::Task<QByteArray> Agent::_exchange(QByteArray method, QString path, std::o
     QByteArray bytes = raw->readAll();
     if (status >= 200 && status <= 299)
         co_return bytes;
-    const QJsonValue decoded = decodeReply(bytes);
+    // Forgotten before the body is read: an unreadable 401 must not keep a rotated token.
     if (status == 401)
         _token.reset();
+    const QJsonValue decoded = decodeReply(bytes);
     if (decoded.isObject()) {
         const QJsonValue error = decoded.toObject().value(QStringLiteral("error"));
         if (!error.isNull() && !error.isUndefined())

@@ -70,9 +70,12 @@ std::optional<QString> NameMap::value(const QString &id) const
 }
 
 namespace {
-// Every entry's id and name under their keys, all texts; nothing when the list is not one.
+// Every entry's id and name under their keys, all texts; a missing list counts as empty, as on
+// the people screens, and anything else than a list fails.
 bool readNames(const QJsonValue &list, QLatin1String nameKey, NameMap &into)
 {
+    if (list.isUndefined() || list.isNull())
+        return true;
     if (!list.isArray())
         return false;
     for (const QJsonValue &entry : list.toArray()) {

@@ -75,8 +75,8 @@ struct Audience {
     bool operator==(const Audience &) const = default;
 
     // From the answers of /v1/friends (list under "friends"), /v1/circles (a list) and
-    // /v1/groups (list under "groups"). Nothing when a list is missing or any id or name is
-    // not a text: the caller keeps the audience it had.
+    // /v1/groups (list under "groups"); a missing list counts as empty. Nothing when a list is
+    // of another kind or any id or name is not a text: the caller keeps the audience it had.
     static std::optional<Audience> read(const QJsonValue &friends, const QJsonValue &circles, const QJsonValue &groups);
 };
 

@@ -1,5 +1,6 @@
 #include "models/invite_codes.h"
 
+#include "api/json.h"
 #include "theme/format.h"
 
 #include <QJsonValue>
@@ -40,7 +41,7 @@ std::optional<qint64> countOf(const QJsonValue &value)
 {
     if (!value.isDouble() || value.toDouble() < 0)
         return std::nullopt;
-    return qint64(value.toDouble());
+    return json::truncate(value.toDouble());
 }
 
 QString usesText(qint64 count, bool plural)

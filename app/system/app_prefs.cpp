@@ -10,13 +10,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-#include <optional>
 
 namespace {
 
 constexpr int kMaxRecents = 20;
 
-// Missing or null keeps the default; any other kind than the expected one fails the load.
+// Missing or null keeps the default, as a value of another kind does; false only for the latter.
 bool readBool(const QJsonObject &object, const char *key, bool &out)
 {
     const QJsonValue value = object.value(QLatin1String(key));
@@ -41,6 +40,17 @@ bool readKeys(const QJsonObject &object, const char *key, QStringList &out)
     return true;
 }
 
+bool readTime(const QJsonObject &object, const char *key, qint64 &out)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.isUndefined() || value.isNull())
+        return true;
+    if (!value.isDouble())
+        return false;
+    out = json::truncate(value.toDouble());
+    return true;
+}
+
 QByteArray compact(const QStringList &keys)
 {
     return json::compactText(QJsonDocument(QJsonArray::fromStringList(keys)));
@@ -48,26 +58,22 @@ QByteArray compact(const QStringList &keys)
 
 QByteArray boolText(bool value) { return value ? "true" : "false"; }
 
-std::optional<AppPrefs> parse(const QByteArray &bytes)
+// Each key on its own: a damaged one keeps its default and the others their values. False when
+// something of the file could not be read.
+bool parse(const QByteArray &bytes, AppPrefs &prefs)
 {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
+        return false;
     const QJsonObject object = document.object();
-    AppPrefs prefs;
-    if (!readBool(object, "keep_in_tray", prefs.keepInTray)
-        || !readBool(object, "notify_transfers", prefs.notifyTransfers)
-        || !readBool(object, "background_hint_shown", prefs.backgroundHintShown))
-        return std::nullopt;
-    const QJsonValue notice = object.value(QLatin1String("last_notice"));
-    if (notice.isDouble())
-        prefs.lastNotice = json::truncate(notice.toDouble());
-    else if (!notice.isUndefined() && !notice.isNull())
-        return std::nullopt;
-    if (!readKeys(object, "favorites", prefs.favorites) || !readKeys(object, "recents", prefs.recents))
-        return std::nullopt;
-    return prefs;
+    bool whole = readBool(object, "keep_in_tray", prefs.keepInTray);
+    whole &= readBool(object, "notify_transfers", prefs.notifyTransfers);
+    whole &= readBool(object, "background_hint_shown", prefs.backgroundHintShown);
+    whole &= readTime(object, "last_notice", prefs.lastNotice);
+    whole &= readKeys(object, "favorites", prefs.favorites);
+    whole &= readKeys(object, "recents", prefs.recents);
+    return whole;
 }
 
 } // namespace
@@ -78,10 +84,9 @@ AppPrefs AppPrefs::load(const QString &file)
     QFile input(file);
     // Far beyond what the client ever writes: such a file is damaged, not something to read at
     // start and rewrite whole at every star.
-    if (input.open(QIODevice::ReadOnly) && input.size() <= AppPrefs::maxFileSize) {
-        if (std::optional<AppPrefs> parsed = parse(input.readAll()))
-            loaded = *parsed;
-    }
+    if (input.exists())
+        loaded._keepAside = !input.open(QIODevice::ReadOnly) || input.size() > AppPrefs::maxFileSize
+            || !parse(input.readAll(), loaded);
     loaded._file = file;
     return loaded;
 }
@@ -101,6 +106,15 @@ void AppPrefs::save() const
     if (_file.isEmpty())
         return;
     QDir().mkpath(QFileInfo(_file).absolutePath());
+    // What did not read may still be the user's favourites: a copy stays beside it, and the file
+    // is not written over without one.
+    if (_keepAside && QFile::exists(_file)) {
+        const QString aside = keptAsideFile(_file);
+        QFile::remove(aside);
+        if (!QFile::copy(_file, aside))
+            return;
+    }
+    _keepAside = false;
     // Written aside and renamed over the old file, so a crash never leaves half a file.
     QSaveFile output(_file);
     if (!output.open(QIODevice::WriteOnly))
@@ -126,6 +140,8 @@ void AppPrefs::toggleFavorite(const QString &shareKey)
         favorites.append(shareKey);
     save();
 }
+
+QString AppPrefs::keptAsideFile(const QString &file) { return file + QStringLiteral(".damaged"); }
 
 AppPrefs &prefs()
 {

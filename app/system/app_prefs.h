@@ -4,7 +4,9 @@
 #include <QStringList>
 
 // The client's own choices, kept in "app.json" beside the agent's files.
-// Every change is written at once; a missing or damaged file means defaults.
+// Every change is written at once. A missing file means defaults; in a damaged one each value
+// that does not read keeps its default alone, and a copy of the file is kept before it is
+// first written over.
 class AppPrefs
 {
 public:
@@ -25,11 +27,15 @@ public:
     void toggleFavorite(const QString &shareKey);
 
     QString file() const { return _file; }
+    // Where the copy of a file that did not read is kept ("app.json.damaged").
+    static QString keptAsideFile(const QString &file);
     // The compact JSON text that save() writes, keys in their fixed order.
     QByteArray toJson() const;
 
 private:
     QString _file;
+    // The file on disk did not read whole: copy it aside before the first save.
+    mutable bool _keepAside = false;
 };
 
 // The preferences of the program, loaded from the agent home at first use.

@@ -1,6 +1,7 @@
 #include "theme/buttons.h"
 
 #include "icons/lu.h"
+#include "theme/menu_text.h"
 #include "theme/spinner.h"
 #include "theme/style.h"
 #include "theme/text_styles.h"
@@ -129,7 +130,8 @@ bool isButtonBusy(const QPushButton *button)
 
 void setFilterButton(QPushButton *button, const QString &label, bool active)
 {
-    button->setText(label);
+    // The label may name someone: read as words, never as a shortcut mark.
+    button->setText(menuText(label));
     button->setAccessibleName(label);
     button->setIcon(luIcon(QStringLiteral("list-filter"), active ? ColorRef(&Fz::accent) : ColorRef(&Fz::ink)));
 }

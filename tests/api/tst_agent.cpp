@@ -113,6 +113,8 @@ void TestAgent::failuresBecomeMessages_data()
     QTest::newRow("401 error text clears token") << 401 << QByteArray(R"({"error":"Jeton périmé"})") << false
                                                  << "Jeton périmé" << true << true;
     QTest::newRow("401 empty body clears token") << 401 << QByteArray() << false << "Erreur 401" << true << true;
+    QTest::newRow("401 body not JSON clears token") << 401 << QByteArray("<html>") << false
+                                                    << "Réponse de l'agent illisible (JSON invalide)." << false << true;
     QTest::newRow("404 object without error") << 404 << QByteArray(R"({"detail":"x"})") << false << "Erreur 404" << true << false;
     QTest::newRow("400 error null") << 400 << QByteArray(R"({"error":null})") << false << "Erreur 400" << true << false;
     QTest::newRow("409 list body") << 409 << QByteArray(R"(["x"])") << false << "Erreur 409" << true << false;

@@ -36,6 +36,9 @@ void TestInviteCodes::limitsLine_data()
                                                    << "sans limite de durée · 0 / 2 utilisations";
     QTest::newRow("wrong types read as none") << QByteArray(R"({"expires_at":"demain","max_uses":"5","uses":-4})")
                                               << "sans limite de durée · 0 utilisation";
+    QTest::newRow("counts beyond any integer clamp")
+        << QByteArray(R"({"expires_at":null,"max_uses":1e300,"uses":1e300})")
+        << "sans limite de durée · 9200000000000000000 / 9200000000000000000 utilisations";
 }
 
 void TestInviteCodes::limitsLine()

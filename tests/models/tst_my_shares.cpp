@@ -52,6 +52,7 @@ private Q_SLOTS:
     void recipients();
     void audienceFailsWhole_data();
     void audienceFailsWhole();
+    void audienceWithoutAList();
     void readsSharesSkippingBadElements();
     void unknownKeysSurviveAChangeOfRights();
     void search_data();
@@ -106,7 +107,7 @@ void TestMyShares::audienceFailsWhole_data()
     QTest::newRow("a friend without display name") << QByteArray(R"({"friends":[{"id":"u-lea"}]})") << c << g;
     QTest::newRow("a circle name that is null") << f << QByteArray(R"([{"id":"c-1","name":null}])") << g;
     QTest::newRow("circles that are not a list") << f << QByteArray(R"({"circles":[]})") << g;
-    QTest::newRow("no list under groups") << f << c << QByteArray(R"({"invitations":[]})");
+    QTest::newRow("groups that are not a list") << f << c << QByteArray(R"({"groups":{"g-1":"Famille"}})");
     QTest::newRow("a group that is not an object") << f << c << QByteArray(R"({"groups":["g-1"]})");
 }
 
@@ -116,6 +117,20 @@ void TestMyShares::audienceFailsWhole()
     QFETCH(QByteArray, circles);
     QFETCH(QByteArray, groups);
     QVERIFY(!Audience::read(parse(friends), parse(circles), parse(groups)));
+}
+
+void TestMyShares::audienceWithoutAList()
+{
+    // A coordinator that leaves out an empty list: the others still name their recipients.
+    const std::optional<Audience> a = Audience::read(parse(R"({"incoming":[]})"), parse("[]"),
+                                                     parse(R"({"groups":[{"id":"g-1","name":"Famille"}]})"));
+    QVERIFY(a);
+    QVERIFY(a->friends.isEmpty());
+    QCOMPARE(subjectLabel({QStringLiteral("group"), QStringLiteral("g-1")}, *a), QStringLiteral("Groupe Famille"));
+    const std::optional<Audience> noGroups = Audience::read(parse(R"({"friends":[{"id":"u-lea","display_name":"Léa"}]})"),
+                                                            parse("[]"), parse(R"({"invitations":[]})"));
+    QVERIFY(noGroups);
+    QCOMPARE(subjectLabel({QStringLiteral("user"), QStringLiteral("u-lea")}, *noGroups), QStringLiteral("Léa"));
 }
 
 void TestMyShares::readsSharesSkippingBadElements()

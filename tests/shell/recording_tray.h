@@ -15,6 +15,7 @@ public:
         QString body;
     };
     bool accepts = true;
+    bool markup = false;   // whether this system reads balloon bodies as markup
     bool shown = false;
     int adds = 0;
     // Shared, so a test can still read it once the window that owns this tray is gone.
@@ -38,4 +39,5 @@ public:
     }
     void setTooltip(const QString &tooltip) override { tooltips.append(tooltip); }
     void showBalloon(const QString &title, const QString &body) override { balloons.append({title, body}); }
+    bool rendersMarkup() const override { return markup; }
 };

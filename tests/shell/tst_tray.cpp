@@ -12,6 +12,8 @@ private Q_SLOTS:
     void tooltipBeforeAndAcrossTheIcon();
     void refusedIconStaysInactive();
     void balloonsOnlyWhileShown();
+    void othersWordsStayWords_data();
+    void othersWordsStayWords();
 };
 
 void TestTray::cuts_data()
@@ -92,6 +94,35 @@ void TestTray::balloonsOnlyWhileShown()
     QCOMPARE(host.balloons.size(), 1);
     QCOMPARE(host.balloons[0].title, QString(63, QLatin1Char('t')));
     QCOMPARE(host.balloons[0].body, QString(255, QLatin1Char('b')));
+}
+
+void TestTray::othersWordsStayWords_data()
+{
+    QTest::addColumn<bool>("markup");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("shown");   // what the system is handed
+    const QString link = QStringLiteral("<a href=\"https://x.example\">ici</a> & <img src=\"file:///x\">.jpg");
+    QTest::newRow("a file name with tags, where bodies are markup")
+        << true << link << QStringLiteral("&lt;a href=\"https://x.example\"&gt;ici&lt;/a&gt; &amp; &lt;img src=\"file:///x\"&gt;.jpg");
+    QTest::newRow("the same name where bodies are plain") << false << link << link;
+    QTest::newRow("an entity typed by someone") << true << QStringLiteral("&amp;") << QStringLiteral("&amp;amp;");
+    // Cut to the limit first: the escape never leaves half an entity at the end.
+    QTest::newRow("cut before escaping") << true << QString(254, QLatin1Char('b')) + QStringLiteral("<<")
+                                         << QString(254, QLatin1Char('b')) + QStringLiteral("&lt;");
+}
+
+void TestTray::othersWordsStayWords()
+{
+    QFETCH(bool, markup);
+    QFETCH(QString, body);
+    QFETCH(QString, shown);
+    RecordingTray host;
+    host.markup = markup;
+    Tray tray(host);
+    tray.add();
+    tray.notify(QStringLiteral("Terminé"), body);
+    QCOMPARE(host.balloons.size(), 1);
+    QCOMPARE(host.balloons[0].body, shown);
 }
 
 QTEST_GUILESS_MAIN(TestTray)

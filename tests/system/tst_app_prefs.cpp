@@ -19,12 +19,18 @@ private:
     }
 
 private Q_SLOTS:
-    void cleanup() { QFile::remove(file()); }
+    void cleanup()
+    {
+        QFile::remove(file());
+        QFile::remove(AppPrefs::keptAsideFile(file()));
+    }
     void load_data();
     void load();
     void saveWritesCompactJsonInOrder();
     void damagedFileIsReplacedAtNextSave();
     void oversizedFileCountsAsDamaged();
+    void fileThatDidNotReadIsKeptAside_data();
+    void fileThatDidNotReadIsKeptAside();
     void savedFileIsTheUsersAlone();
     void openedMovesToFrontAndKeepsTwenty();
     void toggleFavoriteAppendsAtTheEnd();
@@ -38,10 +44,15 @@ void TestAppPrefs::load_data()
     QTest::newRow("no file") << QByteArray("-") << defaults;
     QTest::newRow("invalid JSON") << QByteArray("{\"keep_in_tray\":fal") << defaults;
     QTest::newRow("top level list") << QByteArray("[1,2]") << defaults;
-    QTest::newRow("text where a boolean belongs drops everything")
-        << QByteArray(R"({"keep_in_tray":"no","favorites":["a/b"],"recents":["c/d"]})") << defaults;
-    QTest::newRow("favorites not a list") << QByteArray(R"({"notify_transfers":false,"favorites":"a/b"})") << defaults;
-    QTest::newRow("last notice as text") << QByteArray(R"({"last_notice":"12"})") << defaults;
+    QTest::newRow("text where a boolean belongs defaults that key alone")
+        << QByteArray(R"({"keep_in_tray":"oui","notify_transfers":false,"favorites":["a/b"],"recents":["c/d"]})")
+        << QByteArray(R"({"keep_in_tray":true,"notify_transfers":false,"background_hint_shown":false,"last_notice":0,"favorites":["a/b"],"recents":["c/d"]})");
+    QTest::newRow("favorites not a list keep the rest")
+        << QByteArray(R"({"notify_transfers":false,"favorites":"a/b","recents":["c/d"],"last_notice":7})")
+        << QByteArray(R"({"keep_in_tray":true,"notify_transfers":false,"background_hint_shown":false,"last_notice":7,"favorites":[],"recents":["c/d"]})");
+    QTest::newRow("last notice as text keeps the favourites")
+        << QByteArray(R"({"last_notice":"12","favorites":["a/b"]})")
+        << QByteArray(R"({"keep_in_tray":true,"notify_transfers":true,"background_hint_shown":false,"last_notice":0,"favorites":["a/b"],"recents":[]})");
     QTest::newRow("nulls and missing keys keep defaults")
         << QByteArray(R"({"keep_in_tray":null,"last_notice":null,"recents":null})") << defaults;
     QTest::newRow("real last notice is truncated")
@@ -108,6 +119,36 @@ void TestAppPrefs::oversizedFileCountsAsDamaged()
     prefs.toggleFavorite(QStringLiteral("x/y"));
     QCOMPARE(AppPrefs::load(file()).favorites, QStringList{QStringLiteral("x/y")});
     QVERIFY(QFileInfo(file()).size() < 1000);
+}
+
+void TestAppPrefs::fileThatDidNotReadIsKeptAside_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("keptAside");
+    QTest::newRow("one key of the wrong kind") << QByteArray(R"({"keep_in_tray":"oui","favorites":["a/b"]})") << true;
+    QTest::newRow("truncated JSON") << QByteArray(R"({"favorites":["a/b")") << true;
+    QTest::newRow("a file that reads whole") << QByteArray(R"({"keep_in_tray":false,"favorites":["a/b"]})") << false;
+}
+
+void TestAppPrefs::fileThatDidNotReadIsKeptAside()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, keptAside);
+    write(content);
+    const QString aside = AppPrefs::keptAsideFile(file());
+    AppPrefs prefs = AppPrefs::load(file());
+    QVERIFY(!QFile::exists(aside));   // loading never writes
+    prefs.toggleFavorite(QStringLiteral("x/y"));
+    QCOMPARE(QFile::exists(aside), keptAside);
+    if (keptAside) {
+        QFile copy(aside);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), content);
+    }
+    // Only before the first save over it: later saves leave the copy as it is.
+    prefs.toggleFavorite(QStringLiteral("x/z"));
+    QCOMPARE(QFile::exists(aside), keptAside);
+    QVERIFY(AppPrefs::load(file()).favorites.contains(QStringLiteral("x/z")));
 }
 
 void TestAppPrefs::savedFileIsTheUsersAlone()

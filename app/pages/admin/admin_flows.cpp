@@ -6,8 +6,6 @@
 #include "pages/common/code_dialogs.h"
 #include "pages/common/dialogs.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QJsonObject>
 #include <QPointer>
 
@@ -46,20 +44,15 @@ QCoro::Task<> AdminPage::createInvite()
     if (!answer || !self)
         co_return;
     // The role shown is the one the coordinator gave the code, whatever was chosen.
-    const QJsonObject created = answer->toObject();
-    const QJsonValue code = created.value(QLatin1String("code"));
-    if (!code.isString() || code.toString().isEmpty())
+    const std::optional<QString> code = codeToShow(this, *answer);
+    if (!code)
         co_return;
-    const QJsonValue role = created.value(QLatin1String("role"));
+    const QJsonValue role = answer->toObject().value(QLatin1String("role"));
     const QString text = createdInviteText(role.isString() ? role.toString() : QStringLiteral("member"));
-    co_await showCode(this, code.toString(), text);
+    co_await showCode(this, *code, text);
 }
 
-void AdminPage::copyInvite(const NetworkInvite &invite)
-{
-    QGuiApplication::clipboard()->setText(invite.code);
-    toast(this, QStringLiteral("Code copié"));
-}
+void AdminPage::copyInvite(const NetworkInvite &invite) { copyCheckedCode(this, invite.code, QStringLiteral("Code copié")); }
 
 QCoro::Task<> AdminPage::withdrawInvite(NetworkInvite invite)
 {

@@ -62,7 +62,7 @@ AdminPage::AdminPage(QString role, QString myId, QWidget *parent)
     const MemberRowActions actions{
         [this](const AdminMember &m) { openDevices(m); },
         [this](const AdminMember &m, ManageAction action) { manage(m, action); },
-        [this](const AdminMember &m) { ban(m); },
+        [this](const AdminMember &m) { return ban(m); },
     };
     _memberList->setDelegate({
         [actions](int) { return new MemberRow(actions); },
@@ -70,9 +70,9 @@ AdminPage::AdminPage(QString role, QString myId, QWidget *parent)
         [this](int index) { return _members->at(index).name; },
     });
     _invitesPane = new InvitesTab({
-        [this] { createInvite(); },
+        [this] { return createInvite(); },
         [this](const NetworkInvite &i) { copyInvite(i); },
-        [this](const NetworkInvite &i) { withdrawInvite(i); },
+        [this](const NetworkInvite &i) { return withdrawInvite(i); },
     });
     _invitesPane->setObjectName(QStringLiteral("invitesTab"));
     _auditPane = new AuditLog;

@@ -1,6 +1,7 @@
 #include "pages/admin/device_line.h"
 
 #include "icons/lu.h"
+#include "pages/common/guarded_action.h"
 #include "theme/buttons.h"
 #include "theme/elided_text.h"
 #include "theme/text_styles.h"
@@ -9,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-MemberDeviceLine::MemberDeviceLine(std::function<void(const AdminDevice &)> revoke, QWidget *parent)
+MemberDeviceLine::MemberDeviceLine(std::function<QCoro::Task<>(const AdminDevice &)> revoke, QWidget *parent)
     : QWidget(parent), _onRevoke(std::move(revoke)), _icon(new Lu({}, 20)),
       _name(new ElidedText({}, nunito(14, 800), &Fz::ink)), _subtitle(new ElidedText({}, nunito(12, 600), &Fz::muted)),
       _revoke(textButton(QStringLiteral("Révoquer")))
@@ -20,10 +21,7 @@ MemberDeviceLine::MemberDeviceLine(std::function<void(const AdminDevice &)> revo
     _revoke->setObjectName(QStringLiteral("revoke"));
     _icon->setColor(&Fz::muted);
     setButtonColor(_revoke, &Fz::danger);
-    connect(_revoke, &QPushButton::clicked, this, [this] {
-        if (_onRevoke)
-            _onRevoke(_device);
-    });
+    guardAction(_revoke, [this] { return _onRevoke ? _onRevoke(_device) : nothingToDo(); });
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 6, 0, 6);
     row->setSpacing(12);

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <qcoro/qcorotask.h>
 
 class ElidedText;
 class Lu;
@@ -14,14 +15,14 @@ class QPushButton;
 class MemberDeviceLine : public QWidget {
     Q_OBJECT
 public:
-    explicit MemberDeviceLine(std::function<void(const AdminDevice &)> revoke, QWidget *parent = nullptr);
+    explicit MemberDeviceLine(std::function<QCoro::Task<>(const AdminDevice &)> revoke, QWidget *parent = nullptr);
     void setDevice(const AdminDevice &device);
     const AdminDevice &device() const { return _device; }
     QString subtitle() const;
     QPushButton *revokeButton() const { return _revoke; }
 
 private:
-    std::function<void(const AdminDevice &)> _onRevoke;
+    std::function<QCoro::Task<>(const AdminDevice &)> _onRevoke;
     AdminDevice _device;
     bool _filled = false;
     Lu *_icon;

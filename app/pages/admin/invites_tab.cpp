@@ -1,6 +1,7 @@
 #include "pages/admin/invites_tab.h"
 
 #include "icons/lu.h"
+#include "pages/common/guarded_action.h"
 #include "theme/buttons.h"
 #include "theme/components/lazy_list.h"
 #include "theme/components/plain_label.h"
@@ -43,10 +44,7 @@ InviteRow::InviteRow(InviteActions actions, QWidget *parent)
         if (_actions.copy)
             _actions.copy(_invite);
     });
-    connect(_withdraw, &QToolButton::clicked, this, [this] {
-        if (_actions.withdraw)
-            _actions.withdraw(_invite);
-    });
+    guardAction(_withdraw, [this] { return _actions.withdraw ? _actions.withdraw(_invite) : nothingToDo(); });
 
     auto *content = new QWidget;
     auto *row = new QHBoxLayout(content);
@@ -104,10 +102,7 @@ InvitesTab::InvitesTab(InviteActions actions, QWidget *parent)
     _create->setObjectName(QStringLiteral("newInvite"));
     intro->addWidget(_create, 0, Qt::AlignVCenter);
     column->addLayout(intro);
-    connect(_create, &QPushButton::clicked, this, [create = actions.create] {
-        if (create)
-            create();
-    });
+    guardAction(_create, [create = actions.create] { return create ? create() : nothingToDo(); });
 
     _none->setObjectName(QStringLiteral("none"));
     _none->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <qcoro/qcorotask.h>
 
 class ElidedText;
 class LazyList;
@@ -15,9 +16,9 @@ class ToneLabel;
 
 // What the invitations tab does when its controls are used.
 struct InviteActions {
-    std::function<void()> create;
+    std::function<QCoro::Task<>()> create;
     std::function<void(const NetworkInvite &)> copy;
-    std::function<void(const NetworkInvite &)> withdraw;
+    std::function<QCoro::Task<>(const NetworkInvite &)> withdraw;
 };
 
 // One network invitation: the code, selectable, its role, limits, creator and note, and the

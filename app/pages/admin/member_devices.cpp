@@ -44,7 +44,7 @@ MemberDevices::MemberDevices(AdminMember member, QWidget *page)
     _list->setFitContent(kStyle.listMax);
     // Lines live inside the dialog's list: the dialog is there whenever one is used.
     _list->setDelegate({
-        [this](int) { return new MemberDeviceLine([this](const AdminDevice &d) { revoke(d); }); },
+        [this](int) { return new MemberDeviceLine([this](const AdminDevice &d) { return revoke(d); }); },
         [this](QWidget *line, int index) { static_cast<MemberDeviceLine *>(line)->setDevice(_devices->at(index)); },
         [this](int index) { return _devices->at(index).name; },
     });

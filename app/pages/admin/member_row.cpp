@@ -1,5 +1,6 @@
 #include "pages/admin/member_row.h"
 
+#include "pages/common/guarded_action.h"
 #include "theme/avatar.h"
 #include "theme/buttons.h"
 #include "theme/elided_text.h"
@@ -49,10 +50,7 @@ MemberRow::MemberRow(MemberRowActions actions, QWidget *parent)
             _actions.devices(_member);
     });
     connect(_manage, &QToolButton::clicked, this, &MemberRow::_openMenu);
-    connect(_ban, &QPushButton::clicked, this, [this] {
-        if (_actions.ban)
-            _actions.ban(_member);
-    });
+    guardAction(_ban, [this] { return _actions.ban ? _actions.ban(_member) : nothingToDo(); });
 
     auto *content = new QWidget;
     auto *row = new QHBoxLayout(content);

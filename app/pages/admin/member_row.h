@@ -4,6 +4,7 @@
 #include "theme/hover_row.h"
 
 #include <functional>
+#include <qcoro/qcorotask.h>
 
 class Avatar;
 class ElidedText;
@@ -15,7 +16,7 @@ class QToolButton;
 struct MemberRowActions {
     std::function<void(const AdminMember &)> devices;
     std::function<void(const AdminMember &, ManageAction)> manage;
-    std::function<void(const AdminMember &)> ban;
+    std::function<QCoro::Task<>(const AdminMember &)> ban;
 };
 
 // One member of the network as a card: avatar, name, friend code with the device count and

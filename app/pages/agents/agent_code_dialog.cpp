@@ -1,8 +1,10 @@
 #include "pages/agents/agent_code_dialog.h"
 
+#include "models/checked_codes.h"
 #include "pages/common/dialogs.h"
 #include "theme/buttons.h"
 #include "theme/components/plain_label.h"
+#include "theme/components/tone_label.h"
 #include "theme/text_styles.h"
 #include "theme/theme.h"
 
@@ -37,6 +39,19 @@ QLabel *paragraph(const QString &text, QWidget *parent)
     auto *label = new PlainLabel(text, parent);
     label->setWordWrap(true);
     label->setFixedWidth(kStyle.contentWidth);
+    return label;
+}
+
+// Why nothing can be copied, in `danger`.
+ToneLabel *refusal(const QString &text, QWidget *parent)
+{
+    auto *label = new ToneLabel(text, &Fz::danger, parent);
+    label->setObjectName(QStringLiteral("refusal"));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setFixedWidth(kStyle.contentWidth);
+    QFont bold = textFont(TextStyle::BodyMedium);
+    bold.setWeight(QFont::Bold);
+    label->setFont(bold);
     return label;
 }
 
@@ -95,12 +110,37 @@ private:
 };
 } // namespace
 
-AgentCodeDialog::AgentCodeDialog(QString code, QString coordinator, QWidget *parent) : QDialog(parent), _code(std::move(code))
+AgentCodeDialog::AgentCodeDialog(QString code, QString coordinator, QWidget *parent) : QDialog(parent)
 {
     frameDialog(this, QStringLiteral("Ajouter un agent"), QStringLiteral("agentCodeDialog"));
     QVBoxLayout *column = dialogColumn(this);
-    column->addWidget(paragraph(QStringLiteral("Code de l'agent (valable 7 jours, une seule fois) :"), this));
+    // What goes into a command run on a server is checked first: anything else than a code and an
+    // address of the expected form is refused with the reason, never shown to be copied.
+    const CheckedCode checked = checkedCode(code);
+    if (!checked.ok()) {
+        column->addWidget(refusal(checked.error, this));
+    } else {
+        _code = checked.code;
+        _addCode(column);
+        if (isCoordinatorAddress(coordinator))
+            _addBlocks(column, coordinator);
+        else
+            column->addWidget(refusal(badAddressText(), this));
+    }
 
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    auto *done = filledButton(QStringLiteral("C'est noté"), {}, this);
+    done->setObjectName(QStringLiteral("done"));
+    done->setDefault(true);
+    connect(done, &QPushButton::clicked, this, &QDialog::accept);
+    row->addWidget(done);
+    column->addLayout(row);
+}
+
+void AgentCodeDialog::_addCode(QVBoxLayout *column)
+{
+    column->addWidget(paragraph(QStringLiteral("Code de l'agent (valable 7 jours, une seule fois) :"), this));
     auto *codeRow = new QHBoxLayout;
     auto *shown = new PlainLabel(_code, this);
     shown->setObjectName(QStringLiteral("code"));
@@ -116,7 +156,10 @@ AgentCodeDialog::AgentCodeDialog(QString code, QString coordinator, QWidget *par
     codeRow->addWidget(copy);
     codeRow->addStretch(1);
     column->addLayout(codeRow);
+}
 
+void AgentCodeDialog::_addBlocks(QVBoxLayout *column, const QString &coordinator)
+{
     column->addWidget(paragraph(QStringLiteral("Sur le serveur, dans le fichier .env de Fenu (dossier deploy), puis « docker compose up -d agent » : "
                                                "l'agent s'inscrit tout seul au démarrage."),
                                 this));
@@ -136,19 +179,16 @@ AgentCodeDialog::AgentCodeDialog(QString code, QString coordinator, QWidget *par
     roots->setFont(textFont(TextStyle::BodySmall));
     roots->setForegroundRole(QPalette::PlaceholderText);
     column->addWidget(roots);
-
-    auto *row = new QHBoxLayout;
-    row->addStretch(1);
-    auto *done = filledButton(QStringLiteral("C'est noté"), {}, this);
-    done->setObjectName(QStringLiteral("done"));
-    done->setDefault(true);
-    connect(done, &QPushButton::clicked, this, &QDialog::accept);
-    row->addWidget(done);
-    column->addLayout(row);
 }
 
-QString AgentCodeDialog::environmentBlock() const { return _environment->toPlainText(); }
-QString AgentCodeDialog::joinBlock() const { return _join->toPlainText(); }
+QString AgentCodeDialog::refusalText() const
+{
+    auto *label = findChild<ToneLabel *>(QStringLiteral("refusal"));
+    return label ? label->text() : QString();
+}
+
+QString AgentCodeDialog::environmentBlock() const { return _environment ? _environment->toPlainText() : QString(); }
+QString AgentCodeDialog::joinBlock() const { return _join ? _join->toPlainText() : QString(); }
 
 QCoro::Task<> showAgentCode(QWidget *context, QString code, QString coordinator)
 {

@@ -8,6 +8,7 @@
 #include "pages/agents/agent_rows.h"
 #include "pages/agents/folder_picker.h"
 #include "pages/common/audience_loader.h"
+#include "pages/common/guarded_action.h"
 #include "pages/common/dialogs.h"
 #include "pages/common/revoke_device.h"
 #include "pages/common/share_editor.h"
@@ -88,8 +89,8 @@ AgentDetail::AgentDetail(AgentDevice agent, Actions actions, QWidget *parent)
     _list->setAccessibleName(QStringLiteral("Dossiers et partages de l'agent"));
     _list->setSpacing(kStyle.rowGap);
     const AgentShareCard::Actions cardActions{
-        [this](const AgentShare &s) { edit(s); },
-        [this](const AgentShare &s) { stop(s); },
+        [this](const AgentShare &s) { return edit(s); },
+        [this](const AgentShare &s) { return stop(s); },
     };
     _list->setDelegate({
         [cardActions](int kind) -> QWidget * {
@@ -154,7 +155,7 @@ AgentDetail::AgentDetail(AgentDevice agent, Actions actions, QWidget *parent)
     });
     connect(_more, &QToolButton::clicked, this, &AgentDetail::_openMenu);
     connect(_refresh, &QPushButton::clicked, this, [this] { load(); });
-    connect(_share, &QPushButton::clicked, this, [this] { newShare(); });
+    guardAction(_share, [this] { return newShare(); });
     _render();
 }
 
@@ -212,7 +213,9 @@ void AgentDetail::_renderHeader()
     _name->setText(_agent.name);
     _presence->setText(::presenceText(_agent));
     _presence->setColor(_agent.online ? &Fz::ok : &Fz::muted);
-    _share->setEnabled(_info && !_info->roots.isEmpty());
+    // A share being made keeps its button busy; it follows the information once done.
+    if (!isButtonBusy(_share))
+        _share->setEnabled(_info && !_info->roots.isEmpty());
 }
 
 void AgentDetail::_render()

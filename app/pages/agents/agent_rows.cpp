@@ -1,6 +1,7 @@
 #include "pages/agents/agent_rows.h"
 
 #include "icons/lu.h"
+#include "pages/common/guarded_action.h"
 #include "theme/buttons.h"
 #include "theme/components/card.h"
 #include "theme/components/chip.h"
@@ -184,14 +185,8 @@ AgentShareCard::AgentShareCard(Actions actions, QWidget *parent)
     _nobody->setObjectName(QStringLiteral("nobody"));
     _edit->setObjectName(QStringLiteral("edit"));
     _stop->setObjectName(QStringLiteral("stop"));
-    connect(_edit, &QToolButton::clicked, this, [this] {
-        if (_actions.edit)
-            _actions.edit(_share);
-    });
-    connect(_stop, &QToolButton::clicked, this, [this] {
-        if (_actions.stop)
-            _actions.stop(_share);
-    });
+    guardAction(_edit, [this] { return _actions.edit ? _actions.edit(_share) : nothingToDo(); });
+    guardAction(_stop, [this] { return _actions.stop ? _actions.stop(_share) : nothingToDo(); });
     auto *content = new QWidget;
     QHBoxLayout *row = rowLayout(content);
     auto *folder = new Lu(QStringLiteral("folder"), kStyle.shareIcon);

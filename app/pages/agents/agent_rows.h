@@ -4,6 +4,7 @@
 #include "theme/hover_row.h"
 
 #include <functional>
+#include <qcoro/qcorotask.h>
 
 class ChipFlow;
 class ElidedText;
@@ -68,8 +69,8 @@ class AgentShareCard : public HoverRow {
     Q_OBJECT
 public:
     struct Actions {
-        std::function<void(const AgentShare &)> edit;
-        std::function<void(const AgentShare &)> stop;
+        std::function<QCoro::Task<>(const AgentShare &)> edit;
+        std::function<QCoro::Task<>(const AgentShare &)> stop;
     };
     explicit AgentShareCard(Actions actions, QWidget *parent = nullptr);
     void setShare(const AgentShare &share, const Audience &audience);

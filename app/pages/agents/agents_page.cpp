@@ -8,6 +8,8 @@
 #include "pages/agents/agent_code_dialog.h"
 #include "pages/agents/agent_detail.h"
 #include "pages/agents/agent_rows.h"
+#include "pages/common/code_dialogs.h"
+#include "pages/common/guarded_action.h"
 #include "theme/buttons.h"
 #include "theme/components/lazy_list.h"
 #include "theme/components/state_stack.h"
@@ -41,7 +43,8 @@ AgentsPage::AgentsPage(QWidget *parent)
     connect(refresh, &QPushButton::clicked, this, &AgentsPage::_refreshSocial);
     auto *add = filledButton(QStringLiteral("Ajouter un agent"), QStringLiteral("plus"));
     add->setObjectName(QStringLiteral("add"));
-    connect(add, &QPushButton::clicked, this, [this] { enrol(); });
+    // Both buttons run one enrolment at a time: a second code would be a credential never shown.
+    GuardedAction *enrolment = guardAction(add, [this] { return enrol(); });
     column->addWidget(new PageHeader(QStringLiteral("GS-09"), QStringLiteral("Serveurs"), QStringLiteral("Agents"), {refresh, add}));
     auto *intro = new ToneLabel(QStringLiteral("Un agent est un appareil sans écran (un serveur, un NAS) qui partage ses dossiers en "
                                                "permanence. Tu le pilotes d'ici : il n'obéit qu'à toi, et ne montre que les dossiers "
@@ -52,7 +55,7 @@ AgentsPage::AgentsPage(QWidget *parent)
     column->addWidget(intro);
     auto *addFromEmpty = outlinedButton(QStringLiteral("Ajouter un agent…"));
     addFromEmpty->setObjectName(QStringLiteral("addFromEmpty"));
-    connect(addFromEmpty, &QPushButton::clicked, this, [this] { enrol(); });
+    enrolment->alsoOn(addFromEmpty);
     _content->addEmptyAction(addFromEmpty);
     _list->setObjectName(QStringLiteral("agents"));
     _list->setAccessibleName(QStringLiteral("Agents"));
@@ -134,10 +137,9 @@ QCoro::Task<> AgentsPage::enrol()
     QPointer self(this);
     const QString coordinator = _coordinator;
     const QString path = QStringLiteral("/v1/me/agent-invite");
-    QString code;
+    QJsonValue answer;
     try {
-        const QJsonValue answer = co_await agent().coord("POST", path);
-        code = json::toString(answer.toObject().value(QStringLiteral("code")));
+        answer = co_await agent().coord("POST", path);
     } catch (const std::exception &error) {
         if (self)
             toast(this, errorText(error));
@@ -145,7 +147,11 @@ QCoro::Task<> AgentsPage::enrol()
     }
     if (!self)
         co_return;
-    co_await showAgentCode(this, code, coordinator);
+    // An empty or malformed code is said, never shown as if it were one.
+    const std::optional<QString> code = codeToShow(this, answer);
+    if (!code)
+        co_return;
+    co_await showAgentCode(this, *code, coordinator);
     // The new agent shows up once it has enrolled, with a later refresh if not this one.
     if (self)
         _refreshSocial();

@@ -1,5 +1,7 @@
 #include "pages/common/code_dialogs.h"
 
+#include "main/toast.h"
+#include "models/checked_codes.h"
 #include "pages/common/dialogs.h"
 #include "theme/buttons.h"
 #include "theme/components/plain_label.h"
@@ -105,6 +107,26 @@ PlainLabel *codeLabel(const QString &code, QWidget *parent)
     shown->setFocusPolicy(Qt::StrongFocus);
     shown->setAccessibleName(code);
     return shown;
+}
+
+std::optional<QString> codeToShow(QWidget *context, const QJsonValue &answer)
+{
+    const CheckedCode checked = checkedCode(answer.toObject().value(QLatin1String("code")));
+    if (checked.ok())
+        return checked.code;
+    toast(context, checked.error);
+    return std::nullopt;
+}
+
+void copyCheckedCode(QWidget *context, const QString &code, const QString &done)
+{
+    const CheckedCode checked = checkedCode(code);
+    if (!checked.ok()) {
+        toast(context, checked.error);
+        return;
+    }
+    QGuiApplication::clipboard()->setText(checked.code);
+    toast(context, done);
 }
 
 QCoro::Task<void> showCode(QWidget *context, QString code, QString text)

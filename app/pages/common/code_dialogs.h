@@ -19,5 +19,12 @@ QCoro::Task<std::optional<QJsonObject>> codeDialog(QWidget *context, QString tit
 // A code as the code dialogs show it: centred, big, with wide letter spacing, selectable.
 PlainLabel *codeLabel(const QString &code, QWidget *parent);
 
+// The code of a coordinator's answer ("code") when it has the form of one; otherwise the reason
+// goes to toast and nothing is answered: no dialog opens on an empty or altered code.
+std::optional<QString> codeToShow(QWidget *context, const QJsonValue &answer);
+// Puts a code on the clipboard and says `done` with toast; one not of a code's form is not copied,
+// the reason is said instead.
+void copyCheckedCode(QWidget *context, const QString &code, const QString &done);
+
 // Shows a created code, big and selectable, with the text under it; "Copier" leaves it open.
 QCoro::Task<void> showCode(QWidget *context, QString code, QString text);

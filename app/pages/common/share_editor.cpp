@@ -6,6 +6,7 @@
 #include "theme/buttons.h"
 #include "theme/components/lazy_list.h"
 #include "theme/elided_text.h"
+#include "theme/menu_text.h"
 #include "theme/text_styles.h"
 
 #include "theme/components/plain_label.h"
@@ -35,9 +36,7 @@ QLabel *mutedLabel(const QString &text, QWidget *parent)
 ShareEditor::ShareEditor(ShareEditorInput input, QWidget *parent)
     : QDialog(parent), _input(std::move(input)), _grants(_input.grants), _name(new QLineEdit(_input.name, this)),
       _nobody(mutedLabel(QStringLiteral("Personne pour l'instant."), this)), _list(new LazyList(this)),
-      // Our own words: the line height needs markup.
-      _hint(mutedLabel(QStringLiteral("<div style=\"line-height:140%\">Tu partages avec tes amis, tes cercles ou tes "
-                                      "groupes : ajoute-en d'abord dans « Personnes ».</div>"),
+      _hint(mutedLabel(QStringLiteral("Tu partages avec tes amis, tes cercles ou tes groupes : ajoute-en d'abord dans « Personnes »."),
                        this)),
       _add(textButton(QStringLiteral("Ajouter une personne ou un groupe"), QStringLiteral("user-plus"), this))
 {
@@ -148,7 +147,7 @@ void ShareEditor::_openAddMenu()
     menu->setObjectName(QStringLiteral("addMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const Subject &s : candidates()) {
-        QAction *a = menu->addAction(luIcon(subjectIcon(s.kind), &Fz::muted), subjectLabel(s, _input.audience));
+        QAction *a = menu->addAction(luIcon(subjectIcon(s.kind), &Fz::muted), menuText(subjectLabel(s, _input.audience)));
         a->setData(s.key());
     }
     connect(menu, &QMenu::triggered, this, [this](QAction *action) { addGrant(Subject::fromKey(action->data().toString())); });

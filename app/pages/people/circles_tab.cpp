@@ -2,6 +2,7 @@
 
 #include "api/encoding.h"
 #include "pages/common/dialogs.h"
+#include "pages/common/guarded_action.h"
 #include "pages/people/circle_editor.h"
 #include "pages/people/circle_row.h"
 #include "pages/people/people_page.h"
@@ -38,13 +39,13 @@ CirclesTab::CirclesTab(PeoplePage *page)
     _list->setObjectName(QStringLiteral("circlesList"));
     column->addWidget(_list, 1);
 
-    connect(_create, &QPushButton::clicked, this, [this] { create(); });
+    guardAction(_create, [this] { return create(); });
     _list->setDelegate({
         [this](int) {
             auto *row = new CircleRow;
             row->setTapAction([this, row] { edit(row->circle()); });
-            connect(row->editButton(), &QToolButton::clicked, row, [this, row] { edit(row->circle()); });
-            connect(row->removeButton(), &QToolButton::clicked, row, [this, row] { remove(row->circle()); });
+            guardAction(row->editButton(), [this, row] { return edit(row->circle()); });
+            guardAction(row->removeButton(), [this, row] { return remove(row->circle()); });
             return row;
         },
         [this](QWidget *row, int index) { static_cast<CircleRow *>(row)->setCircle(_circles.at(index)); },

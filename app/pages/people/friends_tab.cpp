@@ -3,6 +3,7 @@
 #include "api/encoding.h"
 #include "main/toast.h"
 #include "pages/common/dialogs.h"
+#include "pages/common/guarded_action.h"
 #include "pages/people/people_page.h"
 #include "pages/people/people_widgets.h"
 #include "pages/people/person_row.h"
@@ -60,8 +61,7 @@ FriendsTab::FriendsTab(PeoplePage *page)
     _list->setObjectName(QStringLiteral("friendsList"));
     column->addWidget(_list, 1);
 
-    connect(_field, &QLineEdit::returnPressed, this, [this] { send(); });
-    connect(_send, &QPushButton::clicked, this, [this] { send(); });
+    guardAction(_send, [this] { return send(); })->alsoOnEnter(_field);
     _list->setDelegate({
         [this](int kind) { return _createRow(kind); },
         [this](QWidget *row, int index) { _bindRow(row, index); },
@@ -106,19 +106,19 @@ QWidget *FriendsTab::_createRow(int kind)
         yes->setObjectName(QStringLiteral("accept"));
         auto *no = outlinedButton(QStringLiteral("Refuser"));
         no->setObjectName(QStringLiteral("refuse"));
-        connect(yes, &QPushButton::clicked, row, [this, row] { accept(row->person()); });
-        connect(no, &QPushButton::clicked, row, [this, row] { refuse(row->person()); });
+        guardAction(yes, [this, row] { return accept(row->person()); });
+        guardAction(no, [this, row] { return refuse(row->person()); });
         row->addControl(yes);
         row->addControl(no);
     } else if (kind == friendKind) {
         auto *remove = iconButton(QStringLiteral("user-minus"), QStringLiteral("Retirer de mes amis"));
         remove->setObjectName(QStringLiteral("remove"));
-        connect(remove, &QToolButton::clicked, row, [this, row] { this->remove(row->person()); });
+        guardAction(remove, [this, row] { return this->remove(row->person()); });
         row->addControl(remove);
     } else {
         auto *cancel = textButton(QStringLiteral("Annuler"));
         cancel->setObjectName(QStringLiteral("cancel"));
-        connect(cancel, &QPushButton::clicked, row, [this, row] { this->cancel(row->person()); });
+        guardAction(cancel, [this, row] { return this->cancel(row->person()); });
         row->addControl(cancel);
     }
     return row;

@@ -6,8 +6,6 @@
 #include "pages/people/groups_tab.h"
 #include "pages/people/people_page.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QJsonObject>
 #include <QLineEdit>
 
@@ -90,15 +88,13 @@ QCoro::Task<> GroupsTab::newCode(QString groupId, QString groupName)
     const std::optional<QJsonValue> answer = co_await _page->act("POST", groupPath(groupId) + QStringLiteral("/codes"), *limits);
     if (!answer || !self)
         co_return;
-    co_await showCode(this, answer->toObject().value(QStringLiteral("code")).toString(),
-                      QStringLiteral("À donner aux personnes à inviter dans « %1 ».").arg(groupName));
+    const std::optional<QString> code = codeToShow(this, *answer);
+    if (!code)
+        co_return;
+    co_await showCode(this, *code, QStringLiteral("À donner aux personnes à inviter dans « %1 ».").arg(groupName));
 }
 
-void GroupsTab::copyCode(const QString &code)
-{
-    QGuiApplication::clipboard()->setText(code);
-    toast(this, QStringLiteral("Code copié"));
-}
+void GroupsTab::copyCode(const QString &code) { copyCheckedCode(this, code, QStringLiteral("Code copié")); }
 
 QCoro::Task<> GroupsTab::withdrawCode(QString groupId, QString code)
 {

@@ -1,11 +1,13 @@
 #include "pages/people/groups_tab.h"
 
 #include "models/invite_codes.h"
+#include "pages/common/guarded_action.h"
 #include "pages/people/group_rows.h"
 #include "pages/people/people_page.h"
 #include "pages/people/people_widgets.h"
 #include "theme/buttons.h"
 #include "theme/components/lazy_list.h"
+#include "theme/menu_text.h"
 #include "theme/section_title.h"
 #include "theme/text_styles.h"
 #include "api/json.h"
@@ -23,13 +25,6 @@ struct GroupsTabStyle {
     int headingTop = 10;
 };
 constexpr GroupsTabStyle kStyle;
-
-// A name in a menu entry: "&" would otherwise be read as a shortcut mark.
-QString menuText(const QString &name)
-{
-    QString out = name;
-    return out.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
 
 QString codeOf(const QJsonObject &code) { return json::toString(code.value(QLatin1String("code"))); }
 } // namespace
@@ -59,9 +54,8 @@ GroupsTab::GroupsTab(PeoplePage *page)
     _list->setSpacing(0);
     column->addWidget(_list, 1);
 
-    connect(_field, &QLineEdit::returnPressed, this, [this] { join(); });
-    connect(_join, &QPushButton::clicked, this, [this] { join(); });
-    connect(_create, &QPushButton::clicked, this, [this] { create(); });
+    guardAction(_join, [this] { return join(); })->alsoOnEnter(_field);
+    guardAction(_create, [this] { return create(); });
     _list->setDelegate({
         [this](int kind) { return _createRow(kind); },
         [this](QWidget *row, int index) { _bindRow(row, index); },
@@ -129,8 +123,8 @@ QWidget *GroupsTab::_createRow(int kind)
     case GroupsItem::invitation: {
         auto *row = new InvitationRow;
         row->setOuterMargin(QMargins(0, 8, 0, 0));
-        connect(row->joinButton(), &QPushButton::clicked, row, [this, row] { acceptInvitation(row->invitation()); });
-        connect(row->refuseButton(), &QPushButton::clicked, row, [this, row] { declineInvitation(row->invitation()); });
+        guardAction(row->joinButton(), [this, row] { return acceptInvitation(row->invitation()); });
+        guardAction(row->refuseButton(), [this, row] { return declineInvitation(row->invitation()); });
         return row;
     }
     case GroupsItem::none: {
@@ -163,7 +157,7 @@ QWidget *GroupsTab::_createRow(int kind)
     }
     case GroupsItem::member: {
         auto *row = new GroupMemberRow;
-        connect(row->askButton(), &QToolButton::clicked, row, [this, row] { askFriend(row->member()); });
+        guardAction(row->askButton(), [this, row] { return askFriend(row->member()); });
         connect(row->manageButton(), &QToolButton::clicked, row, [this, row] {
             if (const GroupsItem *item = _itemOf(row))
                 _popup(manageMenu(_groups.groups.at(item->group), row->member()), row->manageButton());
@@ -175,11 +169,12 @@ QWidget *GroupsTab::_createRow(int kind)
         add->setObjectName(QStringLiteral("newCode"));
         add->setIconSize(QSize(18, 18));
         auto *heading = new GroupHeading(QStringLiteral("Codes d'invitation"), add);
-        connect(add, &QPushButton::clicked, heading, [this, heading] {
+        guardAction(add, [this, heading] {
             if (const GroupsItem *item = _itemOf(heading)) {
                 const Group &g = _groups.groups.at(item->group);
-                newCode(g.id, g.name);
+                return newCode(g.id, g.name);
             }
+            return nothingToDo();
         });
         return heading;
     }
@@ -192,9 +187,10 @@ QWidget *GroupsTab::_createRow(int kind)
     case GroupsItem::code: {
         auto *row = new CodeRow;
         connect(row->copyButton(), &QToolButton::clicked, row, [this, row] { copyCode(row->code()); });
-        connect(row->removeButton(), &QToolButton::clicked, row, [this, row] {
+        guardAction(row->removeButton(), [this, row] {
             if (const GroupsItem *item = _itemOf(row))
-                withdrawCode(_groups.groups.at(item->group).id, row->code());
+                return withdrawCode(_groups.groups.at(item->group).id, row->code());
+            return nothingToDo();
         });
         return row;
     }
@@ -204,17 +200,20 @@ QWidget *GroupsTab::_createRow(int kind)
             const GroupsItem *item = _itemOf(row);
             return item ? std::optional(_groups.groups.at(item->group)) : std::nullopt;
         };
-        connect(row->renameButton(), &QPushButton::clicked, row, [this, group] {
+        guardAction(row->renameButton(), [this, group] {
             if (auto g = group())
-                rename(g->id, g->name);
+                return rename(g->id, g->name);
+            return nothingToDo();
         });
-        connect(row->leaveButton(), &QPushButton::clicked, row, [this, group] {
+        guardAction(row->leaveButton(), [this, group] {
             if (auto g = group())
-                leave(g->id, g->name);
+                return leave(g->id, g->name);
+            return nothingToDo();
         });
-        connect(row->deleteButton(), &QPushButton::clicked, row, [this, group] {
+        guardAction(row->deleteButton(), [this, group] {
             if (auto g = group())
-                remove(g->id, g->name);
+                return remove(g->id, g->name);
+            return nothingToDo();
         });
         return row;
     }

@@ -4,7 +4,9 @@
 #include "api/api_exception.h"
 #include "main/page_header.h"
 #include "main/toast.h"
+#include "pages/common/code_dialogs.h"
 #include "pages/common/dialogs.h"
+#include "pages/common/guarded_action.h"
 #include "pages/people/circles_tab.h"
 #include "pages/people/friends_tab.h"
 #include "pages/people/groups_tab.h"
@@ -13,8 +15,6 @@
 #include "theme/components/state_stack.h"
 #include "theme/ftabs.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -64,7 +64,7 @@ PeoplePage::PeoplePage(std::function<void()> onChange, QWidget *parent)
     _panes->addWidget(_groups);
     _content->setBody(_panes);
 
-    connect(_card, &MeCard::renameAsked, this, [this] { renameMe(); });
+    guardAction(_card->renameButton(), [this] { return renameMe(); });
     connect(_card, &MeCard::copyAsked, this, &PeoplePage::copyFriendCode);
     // Loads when shown (activeChanged), as the other pages do: the shell builds every page at
     // once and counts on them staying quiet until one is chosen.
@@ -189,8 +189,7 @@ QCoro::Task<> PeoplePage::renameMe()
 
 void PeoplePage::copyFriendCode()
 {
-    QGuiApplication::clipboard()->setText(_data ? _data->me.friendCode : QString());
-    toast(this, QStringLiteral("Code ami copié"));
+    copyCheckedCode(this, _data ? _data->me.friendCode : QString(), QStringLiteral("Code ami copié"));
 }
 
 void PeoplePage::showItem(const QString &id)

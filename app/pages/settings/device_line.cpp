@@ -1,6 +1,7 @@
 #include "pages/settings/device_line.h"
 
 #include "icons/lu.h"
+#include "pages/common/guarded_action.h"
 #include "pages/settings/settings_section.h"
 #include "theme/buttons.h"
 #include "theme/components/plain_label.h"
@@ -16,7 +17,7 @@ constexpr int kGap = 10;
 constexpr int kHeight = 40;
 } // namespace
 
-DeviceLine::DeviceLine(std::function<void(const settings::Device &)> revoke, QWidget *parent)
+DeviceLine::DeviceLine(std::function<QCoro::Task<>(const settings::Device &)> revoke, QWidget *parent)
     : QWidget(parent), _onRevoke(std::move(revoke)), _name(new PlainLabel),
       _agent(new Pill({}, &Fz::accent)),
       _online(new Pill({}, &Fz::muted)),
@@ -49,10 +50,7 @@ DeviceLine::DeviceLine(std::function<void(const settings::Device &)> revoke, QWi
     row->addWidget(_revoke);
     _blank->setFixedSize(_revoke->sizeHint());
     row->addWidget(_blank);
-    connect(_revoke, &QToolButton::clicked, this, [this] {
-        if (_onRevoke)
-            _onRevoke(_device);
-    });
+    guardAction(_revoke, [this] { return _onRevoke ? _onRevoke(_device) : nothingToDo(); });
 }
 
 void DeviceLine::setDevice(const settings::Device &device, const QJsonObject &status)

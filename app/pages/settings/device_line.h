@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QWidget>
 #include <functional>
+#include <qcoro/qcorotask.h>
 
 class Pill;
 class PlainLabel;
@@ -16,7 +17,7 @@ class QToolButton;
 class DeviceLine : public QWidget {
     Q_OBJECT
 public:
-    explicit DeviceLine(std::function<void(const settings::Device &)> revoke, QWidget *parent = nullptr);
+    explicit DeviceLine(std::function<QCoro::Task<>(const settings::Device &)> revoke, QWidget *parent = nullptr);
 
     void setDevice(const settings::Device &device, const QJsonObject &status);
     const settings::Device &device() const { return _device; }
@@ -26,7 +27,7 @@ public:
     QToolButton *revokeButton() const { return _revoke; }
 
 private:
-    std::function<void(const settings::Device &)> _onRevoke;
+    std::function<QCoro::Task<>(const settings::Device &)> _onRevoke;
     settings::Device _device;
     PlainLabel *_name;
     Pill *_agent;

@@ -28,7 +28,7 @@ ToneLabel *smallMuted(const QString &objectName)
 }
 } // namespace
 
-MyDevicesSection::MyDevicesSection(QPushButton *addButton, std::function<void(const settings::Device &)> revoke,
+MyDevicesSection::MyDevicesSection(QPushButton *addButton, std::function<QCoro::Task<>(const settings::Device &)> revoke,
                                    QWidget *parent)
     : SettingsSection(QStringLiteral("Mes appareils"), addButton, parent), _placeholder(smallMuted(QStringLiteral("noDevices"))),
       _list(new LazyList), _activityTitle(new PlainLabel(QStringLiteral("Activité du compte")))

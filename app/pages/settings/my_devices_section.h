@@ -5,6 +5,7 @@
 
 #include <QJsonObject>
 #include <functional>
+#include <qcoro/qcorotask.h>
 #include <optional>
 
 class LazyList;
@@ -17,7 +18,7 @@ class ToneLabel;
 class MyDevicesSection : public SettingsSection {
     Q_OBJECT
 public:
-    MyDevicesSection(QPushButton *addButton, std::function<void(const settings::Device &)> revoke,
+    MyDevicesSection(QPushButton *addButton, std::function<QCoro::Task<>(const settings::Device &)> revoke,
                      QWidget *parent = nullptr);
 
     // Lines follow both: the mark of this device comes from the status.

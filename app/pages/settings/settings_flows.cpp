@@ -3,6 +3,7 @@
 #include "api/agent.h"
 #include "api/api_exception.h"
 #include "main/toast.h"
+#include "pages/common/code_dialogs.h"
 #include "pages/common/dialogs.h"
 #include "pages/common/revoke_device.h"
 #include "pages/settings/add_device_dialog.h"
@@ -51,9 +52,11 @@ QCoro::Task<> SettingsPage::addMyDevice()
     }
     if (!self)
         co_return;
-    const QString code = reply.toObject().value(QStringLiteral("code")).toString();
+    const std::optional<QString> code = codeToShow(this, reply);
+    if (!code)
+        co_return;
     QString address = settings::addDeviceAddressLine(_status);
-    co_await showAddDeviceDialog(this, code, std::move(address));
+    co_await showAddDeviceDialog(this, *code, std::move(address));
     // The new device shows once it has enrolled, perhaps later: the list is read again anyway.
     if (self)
         load();

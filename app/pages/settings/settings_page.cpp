@@ -3,6 +3,7 @@
 #include "api/agent.h"
 #include "api/json.h"
 #include "main/page_header.h"
+#include "pages/common/guarded_action.h"
 #include "pages/settings/details_card.h"
 #include "pages/settings/my_devices_section.h"
 #include "pages/settings/settings_section.h"
@@ -106,7 +107,7 @@ void SettingsPage::_build()
     connect(openDownloads, &QToolButton::clicked, this, [this] { Agent::reveal(text(_status, "download_dir")); });
     QPushButton *change = textButton(QStringLiteral("Changer…"));
     change->setObjectName(QStringLiteral("changeDownloadDir"));
-    connect(change, &QPushButton::clicked, this, [this] { changeDownloadDir(); });
+    guardAction(change, [this] { return changeDownloadDir(); });
     addRow(reception->rows(), QStringLiteral("Les fichiers arrivent dans"), _downloadDir, {openDownloads, change});
     column->addWidget(reception);
 
@@ -129,8 +130,8 @@ void SettingsPage::_build()
     // Mes appareils
     QPushButton *add = outlinedButton(QStringLiteral("Ajouter un de mes appareils"), QStringLiteral("plus"));
     add->setObjectName(QStringLiteral("addDevice"));
-    connect(add, &QPushButton::clicked, this, [this] { addMyDevice(); });
-    _devices = new MyDevicesSection(add, [this](const settings::Device &d) { revoke(d); });
+    guardAction(add, [this] { return addMyDevice(); });
+    _devices = new MyDevicesSection(add, [this](const settings::Device &d) { return revoke(d); });
     column->addWidget(_devices);
 
     // Système
@@ -175,7 +176,7 @@ void SettingsPage::_build()
     QPushButton *leaving = textButton(QStringLiteral("Quitter le réseau"), QStringLiteral("log-out"));
     leaving->setObjectName(QStringLiteral("leave"));
     setButtonColor(leaving, &Fz::danger);
-    connect(leaving, &QPushButton::clicked, this, [this] { leave(); });
+    guardAction(leaving, [this] { return leave(); });
     column->addWidget(leaving, 0, Qt::AlignLeft);
     column->addStretch(1);
 }

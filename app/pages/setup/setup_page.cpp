@@ -4,6 +4,7 @@
 #include "api/api_exception.h"
 #include "icons/lu.h"
 #include "models/join_form.h"
+#include "pages/common/guarded_action.h"
 #include "theme/buttons.h"
 #include "theme/components/card.h"
 #include "theme/components/card_head.h"
@@ -94,7 +95,6 @@ SetupPage::SetupPage(const QJsonObject &status, ChangeCallback onChanged, QWidge
                      QStringLiteral("ABCD-EFGH-JKLM"), "code");
     // Codes are capitals; the input method is asked for them, the text goes as typed.
     _code->setInputMethodHints(Qt::ImhPreferUppercase | Qt::ImhUppercaseOnly | Qt::ImhNoPredictiveText);
-    connect(_code, &QLineEdit::returnPressed, this, [this] { join(); });
     _displayName = addField(column, QStringLiteral("Ton nom"), QStringLiteral("id-card"),
                             QStringLiteral("Comme les autres te verront"), "displayName");
     auto *help = new WrappedText(textFont(TextStyle::BodySmall), 2, card);
@@ -116,7 +116,8 @@ SetupPage::SetupPage(const QJsonObject &status, ChangeCallback onChanged, QWidge
 
     _button = filledButton(kJoin, QStringLiteral("log-in"), card);
     _button->setObjectName(QStringLiteral("join"));
-    connect(_button, &QPushButton::clicked, this, [this] { join(); });
+    // One request at a time, from the button or Enter in the code field.
+    _joinAction = guardAction(_button, [this] { return _join(); })->alsoOnEnter(_code);
     column->addWidget(_button);
 
     _device = new ToneLabel(QString(), &Fz::muted, card);
@@ -149,11 +150,10 @@ void SetupPage::setStatus(const QJsonObject &status)
     _render();
 }
 
-QCoro::Task<> SetupPage::join()
+QCoro::Task<> SetupPage::join() { return _joinAction->trigger(); }
+
+QCoro::Task<> SetupPage::_join()
 {
-    // Enter in the code field while a request is out must not send a second one.
-    if (_busy)
-        co_return;
     QPointer<SetupPage> self(this);
     _busy = true;
     _error.reset();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class GuardedAction;
 class QLineEdit;
 class QPushButton;
 class ToneLabel;
@@ -38,6 +39,7 @@ public:
     ToneLabel *deviceLabel() const { return _device; }
 
 private:
+    QCoro::Task<> _join();
     void _render();
 
     ChangeCallback _onChanged;
@@ -50,6 +52,7 @@ private:
     QLineEdit *_displayName;
     QLineEdit *_deviceName;
     QPushButton *_button;
+    GuardedAction *_joinAction;
     ToneLabel *_errorLabel;
     ToneLabel *_device;
 };

@@ -1,6 +1,7 @@
 #include "pages/shares/share_card.h"
 
 #include "icons/lu.h"
+#include "pages/common/guarded_action.h"
 #include "theme/buttons.h"
 #include "theme/elided_text.h"
 #include "theme/text_styles.h"
@@ -103,14 +104,8 @@ ShareCard::ShareCard(ShareCardActions actions, QWidget *parent)
         if (_actions.reveal)
             _actions.reveal(_share.path);
     });
-    connect(_edit, &QToolButton::clicked, this, [this] {
-        if (_actions.edit)
-            _actions.edit(_share);
-    });
-    connect(_remove, &QToolButton::clicked, this, [this] {
-        if (_actions.remove)
-            _actions.remove(_share);
-    });
+    guardAction(_edit, [this] { return _actions.edit ? _actions.edit(_share) : nothingToDo(); });
+    guardAction(_remove, [this] { return _actions.remove ? _actions.remove(_share) : nothingToDo(); });
 
     auto *content = new QWidget;
     auto *row = new QHBoxLayout(content);

@@ -6,6 +6,7 @@
 #include "theme/hover_row.h"
 
 #include <functional>
+#include <qcoro/qcorotask.h>
 
 class ChipFlow;
 class ElidedText;
@@ -35,8 +36,8 @@ private:
 
 // What a card does when its controls are used.
 struct ShareCardActions {
-    std::function<void(const MyShare &)> edit;
-    std::function<void(const MyShare &)> remove;
+    std::function<QCoro::Task<>(const MyShare &)> edit;
+    std::function<QCoro::Task<>(const MyShare &)> remove;
     std::function<void(const QString &path)> reveal;
 };
 

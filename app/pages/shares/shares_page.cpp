@@ -9,6 +9,7 @@
 #include "models/remote_shares.h"
 #include "pages/common/audience_loader.h"
 #include "pages/common/dialogs.h"
+#include "pages/common/guarded_action.h"
 #include "pages/shares/share_card.h"
 #include "theme/buttons.h"
 #include "theme/components/lazy_list.h"
@@ -16,6 +17,7 @@
 #include "theme/components/search_field.h"
 #include "theme/components/state_stack.h"
 #include "theme/components/tone_label.h"
+#include "theme/menu_text.h"
 #include "theme/text_styles.h"
 
 #include <QHBoxLayout>
@@ -56,13 +58,15 @@ SharesPage::SharesPage(QWidget *parent)
     column->setSpacing(16);
     auto *share = filledButton(QStringLiteral("Partager un dossier"), QStringLiteral("plus"));
     share->setObjectName(QStringLiteral("share"));
-    connect(share, &QPushButton::clicked, this, [this] { create(); });
+    // Both buttons run one at a time, the picker and the editor included: the window stays live
+    // behind a picker run as a separate program.
+    GuardedAction *creation = guardAction(share, [this] { return create(); });
     column->addWidget(new PageHeader(QStringLiteral("GS-04"), QStringLiteral("Cet appareil"), QStringLiteral("Mes partages"), {share}));
     column->addWidget(_content, 1);
 
     auto *choose = outlinedButton(QStringLiteral("Choisir un dossier…"));
     choose->setObjectName(QStringLiteral("choose"));
-    connect(choose, &QPushButton::clicked, this, [this] { create(); });
+    creation->alsoOn(choose);
     _content->addEmptyAction(choose);
 
     auto *body = new QWidget;
@@ -88,8 +92,8 @@ SharesPage::SharesPage(QWidget *parent)
     _list->setSpacing(kStyle.cardGap);
     // Cards live inside the page's list: the page is there whenever one is used.
     const ShareCardActions actions{
-        [this](const MyShare &s) { edit(s); },
-        [this](const MyShare &s) { remove(s); },
+        [this](const MyShare &s) { return edit(s); },
+        [this](const MyShare &s) { return remove(s); },
         [](const QString &path) { Agent::reveal(path); },
     };
     _list->setDelegate({
@@ -213,7 +217,7 @@ void SharesPage::_openFilterMenu()
     };
     // Every recipient of every share, whatever the search or the filters hide now.
     for (const auto &[key, label] : recipientEntries(all(), _audience))
-        entry(label, key, f.subject == key, subjectIcon(Subject::fromKey(key).kind));
+        entry(menuText(label), key, f.subject == key, subjectIcon(Subject::fromKey(key).kind));
     entry(QStringLiteral("Sans destinataire"), MySharesFilter::kNone, f.subject == MySharesFilter::kNone);
     menu->addSeparator();
     for (const QString &rights : kRightsValues)

@@ -71,8 +71,10 @@ void TestShareEditor::emptyAudienceAndNoGrant()
     QVERIFY(shown(e, "nobody"));
     QCOMPARE(e.findChild<QLabel *>(QStringLiteral("nobody"))->text(), QStringLiteral("Personne pour l'instant."));
     QVERIFY(shown(e, "hint"));
-    QVERIFY(e.findChild<QLabel *>(QStringLiteral("hint"))->text().contains(
-        QStringLiteral("Tu partages avec tes amis, tes cercles ou tes groupes : ajoute-en d'abord dans « Personnes ».")));
+    // Read as the label shows it: whole, and plain, so no tag can show.
+    const QLabel *hint = e.findChild<QLabel *>(QStringLiteral("hint"));
+    QCOMPARE(hint->text(), QStringLiteral("Tu partages avec tes amis, tes cercles ou tes groupes : ajoute-en d'abord dans « Personnes »."));
+    QCOMPARE(hint->textFormat(), Qt::PlainText);
     QVERIFY(!shown(e, "add"));
     QVERIFY(!shown(e, "grants"));
 }

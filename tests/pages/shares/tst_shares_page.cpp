@@ -96,11 +96,11 @@ private:
     channel::Pair _pair;
     FakeNative _native{_pair.native()};
 
-    std::unique_ptr<SharesPage> makePage(const QByteArray &shares = kShares)
+    std::unique_ptr<SharesPage> makePage(const QByteArray &shares = kShares, const QByteArray &friends = kFriends)
     {
         _fake = std::make_unique<FakeAgent>();
         _fake->onJson("GET", "/api/shares", shares);
-        _fake->onJson("GET", "/api/coord/v1/friends", kFriends);
+        _fake->onJson("GET", "/api/coord/v1/friends", friends);
         _fake->onJson("GET", "/api/coord/v1/circles", kCircles);
         _fake->onJson("GET", "/api/coord/v1/groups", kGroups);
         agent().setHome(_fake->home());
@@ -136,6 +136,8 @@ private Q_SLOTS:
     void audienceFailureKeepsThePreviousLabels();
     void searchFindsRecipientLabelsNotIds();
     void filterMenuAndButtonLabel();
+    void othersNamesStayWords_data();
+    void othersNamesStayWords();
     void vanishedRecipientFilterStaysInForce();
     void countLineSingularAndPlural();
     void stopAShareAfterConfirmation();
@@ -236,6 +238,49 @@ void TestSharesPage::searchFindsRecipientLabelsNotIds()
     QCOMPARE(cardNames(*page), QStringList{"Budget"});
     search->clearButton()->click();
     QCOMPARE(cards(*page).size(), 3);
+}
+
+void TestSharesPage::othersNamesStayWords_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::newRow("the filter menu's entry") << "menu";
+    QTest::newRow("the filter button") << "button";
+    QTest::newRow("the share editor's add menu") << "editor";
+}
+
+void TestSharesPage::othersNamesStayWords()
+{
+    QFETCH(QString, place);
+    auto page = makePage(kShares, R"({"friends":[{"id":"u-lea","display_name":"Tom & Léa"}]})");
+    QTRY_COMPARE(page->audienceName(QStringLiteral("user:u-lea")), QStringLiteral("Tom & Léa"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto named = [](QMenu *menu) -> QAction * {
+        for (QAction *a : menu ? menu->actions() : QList<QAction *>{})
+            if (a->text().startsWith(QLatin1String("Tom")))
+                return a;
+        return nullptr;
+    };
+    QString shown;
+    ShareEditor editor({QStringLiteral("Nouveau partage"), QStringLiteral("/p"), QStringLiteral("P"), {}, page->audience()});
+    if (place == QLatin1String("editor")) {
+        editor.show();
+        editor.addButton()->click();
+        QAction *entry = named(editor.findChild<QMenu *>(QStringLiteral("addMenu")));
+        QVERIFY(entry);
+        shown = entry->text();
+    } else {
+        QAction *entry = named(openFilterMenu(*page));
+        QVERIFY(entry);
+        shown = entry->text();
+        if (place == QLatin1String("button")) {
+            choose(page->findChild<QMenu *>(QStringLiteral("filterMenu")), entry->text());
+            shown = filterButton(*page)->text();
+            QCOMPARE(filterButton(*page)->accessibleName(), QStringLiteral("Tom & Léa"));
+        }
+    }
+    // Shown whole, "&" included, and no Alt key bound to the name.
+    QCOMPARE(shown, QStringLiteral("Tom && Léa"));
+    QVERIFY(QKeySequence::mnemonic(shown).isEmpty());
 }
 
 void TestSharesPage::filterMenuAndButtonLabel()

@@ -1,0 +1,7 @@
+#include "theme/menu_text.h"
+
+QString menuText(const QString &words)
+{
+    QString out = words;
+    return out.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
