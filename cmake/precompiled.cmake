@@ -120,8 +120,9 @@ function(fenu_precompile_headers)
   endforeach()
 
   foreach(_key IN LISTS _keys)
-    # Precompiling costs about as much as two files' worth of headers.
-    if(_files_${_key} LESS 3)
+    # A precompiled header costs two files' worth of compiling and 150 to 300 MB on disk: a
+    # small group is better off without.
+    if(_files_${_key} LESS 10)
       continue()
     endif()
     set(_closure ${_closure_${_key}})

@@ -44,20 +44,45 @@ if [ -n "${FUZZ_SEED:-}" ]; then
   SCRATCH=$(mktemp -d)
   trap 'rm -rf "$SCRATCH"' EXIT
 fi
-for target in "${TARGETS[@]}"; do
+# One target per core at a time: each still has a core of its own, so it meets as many inputs
+# in its time as alone, and the whole takes half as long on two cores.
+PARALLEL=${FUZZ_JOBS:-$(nproc)}
+LOGS=$BUILD/logs
+mkdir -p "$LOGS"
+fuzz_one() {
+  local target=$1
   # New inputs go to the build's own corpus; the committed seeds are only read.
-  corpus=${SCRATCH:-$BUILD/corpus}/$target
+  local corpus=${SCRATCH:-$BUILD/corpus}/$target
   mkdir -p "$corpus"
-  dict=()
+  local dict=()
   case $target in
     listing|reply|prefs) dict=(-dict=fuzz/json.dict) ;;
     confine) dict=(-dict=fuzz/confine.dict) ;;
   esac
-  runs=()
+  local runs=()
   [ -n "${FUZZ_RUNS:-}" ] && runs=(-runs="$FUZZ_RUNS")
   [ -n "${FUZZ_SEED:-}" ] && runs+=(-seed="$FUZZ_SEED")
   echo "fuzz: $target for ${EACH}s${FUZZ_RUNS:+ or $FUZZ_RUNS inputs}${FUZZ_SEED:+, seed $FUZZ_SEED}"
+  local rc=0
   "$BUILD/bin/fuzz_$target" -max_total_time="$EACH" "${runs[@]}" -timeout=10 -print_final_stats=1 \
-    -artifact_prefix="$BUILD/crashes/$target-" "${dict[@]}" "$corpus" "fuzz/corpus/$target"
+    -artifact_prefix="$BUILD/crashes/$target-" "${dict[@]}" "$corpus" "fuzz/corpus/$target" \
+    > "$LOGS/$target.log" 2>&1 || rc=$?
+  echo "$rc" > "$LOGS/$target.rc"
+}
+rm -f "$LOGS"/*.rc
+for target in "${TARGETS[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$PARALLEL" ]; do wait -n || true; done
+  fuzz_one "$target" &
 done
+wait
+failed=()
+for target in "${TARGETS[@]}"; do
+  echo "---- fuzz_$target"
+  cat "$LOGS/$target.log"
+  [ "$(cat "$LOGS/$target.rc" 2>/dev/null)" = 0 ] || failed+=("$target")
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz: ${failed[*]} failed (inputs in $BUILD/crashes/, logs in $LOGS/)" >&2
+  exit 1
+fi
 echo "fuzz: ${TARGETS[*]} ran ${EACH}s each without a crash"
