@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -193,8 +194,9 @@ void TestShortcuts::switcherFindsAndOpens()
     QTRY_COMPARE(rows(), (QStringList{"Transferts  ·  Page", "Les Transfuges  ·  Groupe"}));
     QCOMPARE(results->currentRow(), 0);
     QTest::keyClick(query, Qt::Key_Down);
+    const QPointer<QDialog> chosen(dialog);   // deleted once closed
     QTest::keyClick(query, Qt::Key_Return);
-    QTRY_VERIFY(!dialog->isVisible());
+    QTRY_VERIFY(!chosen || !chosen->isVisible());
     QCOMPARE(_shell->page(), int(PageSlots::people));
     QCOMPARE(shown()->shownItem, QStringLiteral("group:g-1"));
 
@@ -207,7 +209,8 @@ void TestShortcuts::switcherFindsAndOpens()
     // Enter typed at once opens the first result, before or after the catalogue comes.
     QTest::keyClicks(query, QStringLiteral("dubois lea"));
     QTest::keyClick(query, Qt::Key_Return);
-    QTRY_VERIFY(!dialog->isVisible());
+    const QPointer<QDialog> closing(dialog);   // deleted once closed
+    QTRY_VERIFY(!closing || !closing->isVisible());
     QCOMPARE(shown()->shownItem, QStringLiteral("person:u-1"));
 }
 
