@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -23,14 +24,15 @@ QByteArray residentKilobytes()
 class Probe final : public QObject
 {
 public:
-    explicit Probe(QWidget *window) : QObject(window), _window(window) {}
+    Probe(QWidget *window, QString name) : QObject(window), _window(window), _name(std::move(name)) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         // Opaque children may cover the window itself, so any paint inside it counts.
         const auto *widget = qobject_cast<QWidget *>(watched);
-        if (event->type() == QEvent::Paint && !_seen && widget && widget->window() == _window) {
+        if (event->type() == QEvent::Paint && !_seen && widget && widget->window() == _window
+            && (_name.isEmpty() || widget->objectName() == _name)) {
             _seen = true;
             // After the paint event returns the frame is on its way to the screen.
             QTimer::singleShot(0, this, [] {
@@ -49,6 +51,7 @@ protected:
 
 private:
     QWidget *_window;
+    QString _name;   // empty: any widget
     bool _seen = false;
 };
 
@@ -56,7 +59,8 @@ private:
 
 void installFirstFrameProbe(QWidget *window)
 {
-    if (qEnvironmentVariableIsEmpty("FENU_PROBE_FIRST_FRAME"))
+    const QString wanted = qEnvironmentVariable("FENU_PROBE_FIRST_FRAME");
+    if (wanted.isEmpty())
         return;
-    qApp->installEventFilter(new Probe(window));
+    qApp->installEventFilter(new Probe(window, wanted == QLatin1String("1") ? QString() : wanted));
 }

@@ -3,5 +3,7 @@
 class QWidget;
 
 // For the start-up benchmark only: with FENU_PROBE_FIRST_FRAME set, reports the first
-// painted frame and the resident memory on standard error, then ends the program.
+// painted frame and the resident memory on standard error, then ends the program. Set to an
+// object name ("share"), the frame counted is the first one that paints a widget of that name
+// (the first share row), instead of the first paint of anything in the window.
 void installFirstFrameProbe(QWidget *window);

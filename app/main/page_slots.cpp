@@ -13,7 +13,8 @@ PageSlots::PageSlots(Shell &shell, Factory factory, QWidget *parent)
     const int count = int(screens().size());
     for (int index = 0; index < count; ++index) {
         _gated.append(_gateOpen(index));
-        _slots.append(_build(index));
+        _built.append(false);
+        _slots.append(_standIn(index));
         _stack->addWidget(_slots[index]);
     }
     sync();
@@ -24,17 +25,29 @@ bool PageSlots::_gateOpen(int index) const
     return gateOpen(screenAt(index)->gate, _shell.staff(), _shell.canAgents());
 }
 
+QWidget *PageSlots::_standIn(int index)
+{
+    // A closed gate's slot is an empty page for good; an open one waits for its first showing.
+    auto *empty = _gated[index] ? new QWidget(this) : new Page(this);
+    empty->setObjectName(_gated[index] ? QStringLiteral("page-later") : QStringLiteral("page-empty"));
+    return empty;
+}
+
 QWidget *PageSlots::_build(int index)
 {
-    if (!_gateOpen(index)) {
-        auto *empty = new Page(this);
-        empty->setObjectName(QStringLiteral("page-empty"));
-        return empty;
-    }
     QWidget *page = _factory(index, _shell);
     if (page->objectName().isEmpty())
         page->setObjectName(QLatin1String(screenAt(index)->name));
     return page;
+}
+
+void PageSlots::_replace(int index, QWidget *widget)
+{
+    QWidget *old = _slots[index];
+    _slots[index] = widget;
+    _stack->insertWidget(index, widget);
+    _stack->removeWidget(old);
+    old->deleteLater();
 }
 
 void PageSlots::sync()
@@ -45,13 +58,14 @@ void PageSlots::sync()
         if (open == _gated[index])
             continue;
         _gated[index] = open;
-        QWidget *old = _slots[index];
-        _slots[index] = _build(index);
-        _stack->insertWidget(index, _slots[index]);
-        _stack->removeWidget(old);
-        old->deleteLater();
+        _built[index] = false;
+        _replace(index, _standIn(index));
     }
     const int page = qBound(0, _shell.page(), int(_slots.size()) - 1);
+    if (_gated[page] && !_built[page]) {
+        _built[page] = true;
+        _replace(page, _build(page));
+    }
     _stack->setCurrentIndex(page);
     for (int index = 0; index < _slots.size(); ++index)
         if (auto *screen = qobject_cast<Page *>(_slots[index]))

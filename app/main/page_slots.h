@@ -7,9 +7,10 @@
 class QStackedLayout;
 class Shell;
 
-// The pages of the ready view, built together and kept alive side by side so each keeps
-// its state while hidden; the gated slots follow the role gates. What each slot holds comes
-// from the screen table (main/screens.h).
+// The pages of the ready view, kept alive side by side so each keeps its state while hidden;
+// the gated slots follow the role gates. What each slot holds comes from the screen table
+// (main/screens.h). A page is built the first time it is shown: until then its slot holds an
+// empty stand-in, so start-up pays only for the page on screen.
 class PageSlots : public QWidget
 {
     Q_OBJECT
@@ -20,15 +21,22 @@ public:
     using Factory = std::function<QWidget *(int index, Shell &shell)>;
 
     PageSlots(Shell &shell, Factory factory, QWidget *parent = nullptr);
-    // Brings the gated slots and the selection in line with the shell.
+    // Brings the gated slots and the selection in line with the shell, building the page shown
+    // if it is shown for the first time.
     void sync();
+    // What the slot holds now: its page, the empty page of a closed gate, or the stand-in of a
+    // page not shown yet (object name "page-later").
     QWidget *slot(int index) const { return _slots.at(index); }
+    bool isOpen(int index) const { return _gated.at(index); }
+    bool isBuilt(int index) const { return _built.at(index); }
 
     // The screens of the table; tests may hand in their own.
     static Factory defaultFactory();
 
 private:
     QWidget *_build(int index);
+    QWidget *_standIn(int index);
+    void _replace(int index, QWidget *widget);
     bool _gateOpen(int index) const;
 
     Shell &_shell;
@@ -36,4 +44,5 @@ private:
     QStackedLayout *_stack;
     QList<QWidget *> _slots;
     QList<bool> _gated;
+    QList<bool> _built;
 };

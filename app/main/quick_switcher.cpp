@@ -11,11 +11,13 @@
 #include "theme/text_styles.h"
 
 #include <QDialog>
+#include <QFutureWatcher>
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
 
@@ -76,11 +78,12 @@ private:
 };
 } // namespace
 
-std::vector<SwitchItem> switchItems(const Shell &shell)
+SwitchSources switchSources(const Shell &shell)
 {
-    std::vector<SwitchItem> items;
+    SwitchSources sources;
     if (!shell.pageSlots() || shell.currentView() != shell.pageSlots())
-        return items;
+        return sources;
+    std::vector<SwitchItem> &items = sources.pages;
     const QList<NavItem *> entries = shell.sidebar()->visibleEntries();
     for (NavItem *entry : entries)
         for (int slot = 0; slot < PageSlots::agents + 1; ++slot)
@@ -93,19 +96,31 @@ std::vector<SwitchItem> switchItems(const Shell &shell)
                 item.slot = slot;
                 items.push_back(std::move(item));
             }
-    addNamed(items, SwitchItem::Kind::person, json::array(shell.friendsRecord().value(QStringLiteral("friends"))),
+    sources.friends = shell.friendsRecord();
+    sources.groups = shell.groupsRecord();
+    if (shell.canAgents())
+        sources.me = shell.meRecord();
+    return sources;
+}
+
+std::vector<SwitchItem> switchItems(SwitchSources sources)
+{
+    std::vector<SwitchItem> items = std::move(sources.pages);
+    addNamed(items, SwitchItem::Kind::person, json::array(sources.friends.value(QStringLiteral("friends"))),
              "display_name", PageSlots::people);
-    addNamed(items, SwitchItem::Kind::group, json::array(shell.groupsRecord().value(QStringLiteral("groups"))), "name",
+    addNamed(items, SwitchItem::Kind::group, json::array(sources.groups.value(QStringLiteral("groups"))), "name",
              PageSlots::people);
-    if (shell.canAgents() && shell.meRecord()) {
+    if (sources.me) {
         QJsonArray agents;
-        for (const QJsonValue &device : json::array(shell.meRecord()->value(QStringLiteral("devices"))))
+        for (const QJsonValue &device : json::array(sources.me->value(QStringLiteral("devices"))))
             if (json::isTrue(json::object(device).value(QStringLiteral("agent"))))
                 agents.append(device);
         addNamed(items, SwitchItem::Kind::agent, agents, "name", PageSlots::agents);
     }
     return items;
 }
+
+std::vector<SwitchItem> switchItems(const Shell &shell) { return switchItems(switchSources(shell)); }
 
 void openSwitchItem(Shell &shell, const SwitchItem &item)
 {
@@ -128,7 +143,11 @@ void showQuickSwitcher(Shell &shell)
 {
     if (auto *open = shell.window()->findChild<QDialog *>(QStringLiteral("quickSwitcher")); open && open->isVisible())
         return;
-    auto catalogue = std::make_shared<SwitchCatalogue>(switchItems(shell));
+    // Folding tens of thousands of names takes longer than a frame: the window only takes the
+    // sources, the catalogue is made on a worker, and the results follow when it is there.
+    auto catalogue = std::make_shared<std::optional<SwitchCatalogue>>();
+    QFuture<SwitchCatalogue> made
+        = QtConcurrent::run([sources = switchSources(shell)]() mutable { return SwitchCatalogue(switchItems(std::move(sources))); });
     QPointer<QDialog> dialog = dialogFrame(&shell, QStringLiteral("Aller à…"), QStringLiteral("quickSwitcher"));
     QVBoxLayout *column = dialogColumn(dialog);
     auto *field = new SearchField(QStringLiteral("Une page, un partage, une personne, un groupe, un agent…"), dialog);
@@ -149,10 +168,10 @@ void showQuickSwitcher(Shell &shell)
 
     auto shown = std::make_shared<std::vector<int>>();
     const auto refill = [catalogue, shown, list](const QString &query) {
-        *shown = catalogue->match(query, kStyle.shown);
+        *shown = *catalogue ? (*catalogue)->match(query, kStyle.shown) : std::vector<int>{};
         list->clear();
         for (const int index : *shown) {
-            const SwitchItem &item = catalogue->items()[std::size_t(index)];
+            const SwitchItem &item = (*catalogue)->items()[std::size_t(index)];
             QString text = item.title + QStringLiteral("  ·  ") + switchKindLabel(item.kind);
             if (!item.detail.isEmpty())
                 text += QStringLiteral("  ·  ") + item.detail;
@@ -162,14 +181,29 @@ void showQuickSwitcher(Shell &shell)
     };
     QObject::connect(field, &QLineEdit::textChanged, dialog, refill);
     QPointer<Shell> owner(&shell);
-    const auto open = [catalogue, shown, list, dialog, owner] {
+    // Enter typed before the catalogue is there opens the first result once it comes.
+    auto openWhenMade = std::make_shared<bool>(false);
+    const auto open = [catalogue, shown, list, dialog, owner, openWhenMade] {
+        if (!*catalogue) {
+            *openWhenMade = true;
+            return;
+        }
         const int row = list->currentRow();
         if (row < 0 || std::size_t(row) >= shown->size() || !owner)
             return;
-        const SwitchItem item = catalogue->items()[std::size_t((*shown)[std::size_t(row)])];
+        const SwitchItem item = (*catalogue)->items()[std::size_t((*shown)[std::size_t(row)])];
         dialog->accept();
         openSwitchItem(*owner, item);
     };
+    auto *watcher = new QFutureWatcher<SwitchCatalogue>(dialog);
+    QObject::connect(watcher, &QFutureWatcher<SwitchCatalogue>::finished, dialog,
+                     [watcher, catalogue, refill, field, open, openWhenMade] {
+                         catalogue->emplace(watcher->result());
+                         refill(field->text());
+                         if (*openWhenMade)
+                             open();
+                     });
+    watcher->setFuture(made);
     QObject::connect(list, &QListWidget::itemActivated, dialog, open);
     field->installEventFilter(new SwitcherKeys(list, open, dialog));
     field->setFocus();

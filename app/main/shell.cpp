@@ -3,6 +3,7 @@
 #include "main/shortcuts.h"
 
 #include "api/agent.h"
+#include "api/api_exception.h"
 #include "api/json.h"
 #include "contours/contours.h"
 #include "main/agent_down.h"
@@ -179,6 +180,7 @@ QCoro::Task<> Shell::_loadSocial()
     // Social loads overlap as polls do; an older one must not replace the record of a newer one.
     const quint64 ticket = _socialLoads.ticket();
     QJsonObject me, friends, groups;
+    std::optional<QString> failure;
     try {
         // The three requests run side by side; any failure drops the whole load.
         QCoro::Task<QJsonObject> meTask = agent().me();
@@ -187,11 +189,18 @@ QCoro::Task<> Shell::_loadSocial()
         me = co_await meTask;
         friends = co_await friendsTask;
         groups = co_await groupsTask;
-    } catch (const std::exception &) {
-        co_return;
+    } catch (const std::exception &error) {
+        failure = errorText(error);
     }
     if (!self || !_socialLoads.accept(ticket))
         co_return;
+    // The record and the lists stay as they were; the pages built on them may say why.
+    if (failure) {
+        _socialError = failure;
+        _render();
+        co_return;
+    }
+    _socialError.reset();
 
     const int total = int(json::array(friends.value(QStringLiteral("incoming"))).size()
                           + json::array(groups.value(QStringLiteral("invitations"))).size());

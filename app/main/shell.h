@@ -44,6 +44,8 @@ public:
     // The last friends and groups answers of the social load (empty before the first).
     const QJsonObject &friendsRecord() const { return _friendsRecord; }
     const QJsonObject &groupsRecord() const { return _groupsRecord; }
+    // Why the last social load failed; none after one that worked.
+    const std::optional<QString> &socialError() const { return _socialError; }
     int page() const { return _page; }
     int pending() const { return _pending; }
     const QJsonArray &notices() const { return _notices; }
@@ -88,6 +90,7 @@ private:
     QTimer *_refreshTimer;
     bool _starting = false;
     std::optional<QJsonObject> _meRecord;
+    std::optional<QString> _socialError;
     QJsonObject _friendsRecord;
     QJsonObject _groupsRecord;
     int _pending = 0;

@@ -65,6 +65,18 @@ void focusSearch(const Shell &shell)
         }
 }
 
+// The first control of the page in the Tab order; the keyboard lands there when the page was
+// opened from the keyboard, not on whichever container the old page's focus fell to.
+void focusFirstControl(QWidget *page, QWidget *otherwise)
+{
+    for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain())
+        if (page->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
+    otherwise->setFocus(Qt::ShortcutFocusReason);
+}
+
 void bind(Shell &shell, const QKeySequence &keys, std::function<void()> action)
 {
     auto *shortcut = new QShortcut(keys, &shell);
@@ -86,8 +98,12 @@ void installShortcuts(Shell &shell)
             if (!shownPage(shell))
                 return;
             const QList<NavItem *> entries = shell.sidebar()->visibleEntries();
-            if (n <= entries.size() && entries.at(n - 1)->isEnabled())
-                entries.at(n - 1)->click();
+            if (n > entries.size() || !entries.at(n - 1)->isEnabled())
+                return;
+            entries.at(n - 1)->click();
+            // A page with nothing to focus yet (still loading) leaves the keyboard on its entry.
+            if (Page *page = shownPage(shell))
+                focusFirstControl(page, entries.at(n - 1));
         });
     bind(shell, QKeySequence(Qt::CTRL | Qt::Key_K), [&shell] {
         if (shownPage(shell))

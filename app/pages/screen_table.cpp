@@ -61,6 +61,7 @@ QWidget *buildAgents(Shell &shell)
         if (!owner)
             return;
         page->setMe(owner->meRecord());
+        page->setLoadError(owner->socialError());
         page->setCoordinator(json::toString(owner->lastStatus().value(QStringLiteral("coordinator"))));
     };
     QObject::connect(&shell, &Shell::changed, page, follow);

@@ -9,6 +9,7 @@
 #include "pages/shares/share_card.h"
 #include "pages/shares/shares_page.h"
 #include "theme/components/lazy_list.h"
+#include "picture_page.h"
 #include "waiting.h"
 
 #include <QApplication>
@@ -66,14 +67,11 @@ int main(int argc, char **argv)
     waitFor([&] { return added; });
 
     FenuApp window;
-    window.resize(1280, 800);
-    window.show();
-    if (!waitFor([&] { return window.shell()->findChild<SharesPage *>(); })) {
+    auto *page = showPageForPictures<SharesPage>(window, PageSlots::shares);
+    if (!page) {
         err << "no shares page\n";
         return 1;
     }
-    window.shell()->setPage(PageSlots::shares);
-    auto *page = window.shell()->findChild<SharesPage *>();
     if (!waitFor([&] { return page->all().size() >= 4; })) {
         err << "no shares came\n";
         return 1;

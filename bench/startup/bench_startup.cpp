@@ -1,5 +1,8 @@
-// Start-up of fenu_app: time from process start to the first painted frame, and resident
-// memory on the waiting view, beside a bare Qt window measured in the same run.
+// Start-up of fenu_app: time from process start to the first painted frame of "Partagé avec
+// moi" with its shares, against the development agent serving its demo network, and to the first
+// frame of the waiting view (an agent that never answers); resident memory on the waiting view;
+// beside a bare Qt window measured in the same run.
+#include "dev_agent_process.h"
 #include "first_frame_probe.h"
 
 #include <QApplication>
@@ -104,16 +107,28 @@ int main(int argc, char **argv)
     environment.insert(QStringLiteral("FENU_PROBE_FIRST_FRAME"), QStringLiteral("1"));
     environment.insert(QStringLiteral("FENU_HOME"), home.path());
 
-    std::vector<double> appTimes, bareTimes, appRss, bareRss;
+    // The demo network, served by the development agent for the whole run; the frame counted
+    // is the first that paints a share row of "Partagé avec moi".
+    DevAgentProcess demo(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("fenu")));
+    if (const QString failed = demo.available() ? demo.start() : QStringLiteral("no development agent"); !failed.isEmpty()) {
+        QTextStream(stderr) << "the demo agent: " << failed << "\n";
+        return 1;
+    }
+    QProcessEnvironment demoEnvironment = demo.environment();
+    demoEnvironment.insert(QStringLiteral("FENU_PROBE_FIRST_FRAME"), QStringLiteral("share"));
+
+    std::vector<double> appTimes, sharesTimes, bareTimes, appRss, bareRss;
     for (int i = 0; i < runs; ++i) {
         const Run bare = measure(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare")}, environment);
         const Run fenu = measure(app, {}, environment);
-        if (bare.firstFrameMs < 0 || fenu.firstFrameMs < 0) {
+        const Run shares = measure(app, {}, demoEnvironment);
+        if (bare.firstFrameMs < 0 || fenu.firstFrameMs < 0 || shares.firstFrameMs < 0) {
             QTextStream(stderr) << "a run showed no frame (is there a display?)\n";
             return 1;
         }
         bareTimes.push_back(bare.firstFrameMs);
         appTimes.push_back(fenu.firstFrameMs);
+        sharesTimes.push_back(shares.firstFrameMs);
         bareRss.push_back(bare.rssMb);
         appRss.push_back(fenu.rssMb);
     }
@@ -121,12 +136,14 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     out.setRealNumberNotation(QTextStream::FixedNotation);
     out.setRealNumberPrecision(1);
-    const Stats a = stats(appTimes), b = stats(bareTimes), ar = stats(appRss), br = stats(bareRss);
+    const Stats a = stats(appTimes), sh = stats(sharesTimes), b = stats(bareTimes), ar = stats(appRss), br = stats(bareRss);
     out << "start-up to first painted frame, " << runs << " runs each (min / median / max ms)\n";
-    out << "  fenu_app     " << a.min << " / " << a.median << " / " << a.max << "\n";
-    out << "  bare window  " << b.min << " / " << b.median << " / " << b.max << "\n";
+    out << "  fenu_app, shares of the demo network  " << sh.min << " / " << sh.median << " / " << sh.max << "\n";
+    out << "  fenu_app, waiting view                " << a.min << " / " << a.median << " / " << a.max << "\n";
+    out << "  bare window                           " << b.min << " / " << b.median << " / " << b.max << "\n";
     out.setRealNumberPrecision(2);
-    out << "  ratio (median) " << a.median / b.median << "   goal: at most 1.5\n";
+    out << "  ratio of the shares (median) " << sh.median / b.median << "   goal: at most 1.5\n";
+    out << "  ratio of the waiting view (median) " << a.median / b.median << "\n";
     out.setRealNumberPrecision(1);
     out << "resident memory on the waiting view (median MB)\n";
     out << "  fenu_app     " << ar.median << "   goal: under 60\n";

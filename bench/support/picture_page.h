@@ -17,15 +17,16 @@ inline QString pictureFolder(int argc, char **argv)
     return dir;
 }
 
-// Shows the window at the given size on the page `slot` once the shell has built it; nothing
-// when the page never comes (the agent not ready).
+// Shows the window at the given size on the page `slot` once the pages are there and its gate
+// is open (pages are built when first shown); nothing when the page never comes (the agent not ready).
 template <class PageT>
 PageT *showPageForPictures(FenuApp &window, int slot, QSize size = {1280, 800})
 {
     window.resize(size);
     window.show();
-    if (!waitFor([&] { return window.shell()->findChild<PageT *>() != nullptr; }))
+    Shell *shell = window.shell();
+    if (!waitFor([&] { return shell->pageSlots() && shell->currentView() == shell->pageSlots() && shell->pageSlots()->isOpen(slot); }))
         return nullptr;
-    window.shell()->setPage(slot);
-    return window.shell()->findChild<PageT *>();
+    shell->setPage(slot);
+    return shell->findChild<PageT *>();
 }

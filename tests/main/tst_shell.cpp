@@ -8,6 +8,7 @@
 #include "pages/setup/setup_page.h"
 #include "theme/components/tone_label.h"
 #include "recording_runner.h"
+#include "sentinel.h"
 #include "system/app_prefs.h"
 
 #include <QLineEdit>
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void roleGates();
     void socialLoadsEveryFifthPollOnceKnown();
     void losingStaffFallsBackToFirstPage();
+    void administrationAsksNothingUntilShown();
     void acknowledgedNoticesStayAcknowledged();
 };
 
@@ -294,11 +296,22 @@ void TestShell::roleGates()
     QCOMPARE(shell->role(), role);
     QCOMPARE(shell->staff(), staff);
     QCOMPARE(shell->canAgents(), agents);
-    QCOMPARE(shell->pageSlots()->slot(PageSlots::admin)->objectName(),
-             staff ? QStringLiteral("page-admin") : QStringLiteral("page-empty"));
-    QCOMPARE(shell->pageSlots()->slot(PageSlots::agents)->objectName(),
-             agents ? QStringLiteral("page-agents") : QStringLiteral("page-empty"));
-    QCOMPARE(shell->pageSlots()->slot(PageSlots::remote)->objectName(), QStringLiteral("page-remote"));
+    PageSlots *slots = shell->pageSlots();
+    QCOMPARE(slots->isOpen(PageSlots::admin), staff);
+    QCOMPARE(slots->isOpen(PageSlots::agents), agents);
+    // Only the page shown is built; the others are built as they are first shown.
+    QCOMPARE(slots->slot(PageSlots::remote)->objectName(), QStringLiteral("page-remote"));
+    QCOMPARE(slots->slot(PageSlots::people)->objectName(), QStringLiteral("page-later"));
+    QVERIFY(!shell->findChild<Page *>(QStringLiteral("page-people")));
+    shell->setPage(PageSlots::admin);
+    QCOMPARE(slots->slot(PageSlots::admin)->objectName(), staff ? QStringLiteral("page-admin") : QStringLiteral("page-empty"));
+    shell->setPage(PageSlots::agents);
+    QCOMPARE(slots->slot(PageSlots::agents)->objectName(), agents ? QStringLiteral("page-agents") : QStringLiteral("page-empty"));
+    // A page once built stays, with its state, while others are shown.
+    QWidget *remote = slots->slot(PageSlots::remote);
+    shell->setPage(PageSlots::remote);
+    QCOMPARE(slots->slot(PageSlots::remote), remote);
+    QVERIFY(slots->isBuilt(PageSlots::agents) == agents);
 }
 
 void TestShell::socialLoadsEveryFifthPollOnceKnown()
@@ -321,13 +334,15 @@ void TestShell::socialLoadsEveryFifthPollOnceKnown()
     const QString me = QStringLiteral("/api/coord/v1/me");
     QTRY_COMPARE(fake.count(me), 1);
 
-    // Until the record first arrives, every poll asks for it.
+    // Until the record first arrives, every poll asks for it; a failure is kept for the pages.
     awaitTask(shell->refresh());
     QCOMPARE(fake.count(me), 2);
+    QVERIFY(shell->socialError());
     meUp = true;
     awaitTask(shell->refresh());
     QCOMPARE(fake.count(me), 3);
     QVERIFY(shell->meRecord());
+    QVERIFY(!shell->socialError());
     QCOMPARE(shell->pending(), 3);
     QCOMPARE(shell->notices().size(), 1);
     QCOMPARE(shell->notices().first().toObject().value(QStringLiteral("text")).toString(), QStringLiteral("b"));
@@ -365,6 +380,38 @@ void TestShell::losingStaffFallsBackToFirstPage()
     awaitTask(shell->_loadSocial());
     QCOMPARE(shell->page(), 0);
     QCOMPARE(shell->pageSlots()->slot(PageSlots::admin)->objectName(), QStringLiteral("page-empty"));
+}
+
+void TestShell::administrationAsksNothingUntilShown()
+{
+    FakeAgent fake;
+    fake.setHandler([](const FakeAgent::Request &request) {
+        const QString path = request.path();
+        if (path == QLatin1String("/api/status"))
+            return FakeAgent::json(R"({"enrolled":true})");
+        if (path == QLatin1String("/api/coord/v1/me"))
+            return FakeAgent::json(R"({"user":{"role":"admin","id":"u1"}})");
+        if (path.startsWith(QLatin1String("/api/coord/v1/admin/")))
+            return FakeAgent::json("[]");
+        return FakeAgent::json("{}");
+    });
+    const auto adminRequests = [&fake] {
+        int n = 0;
+        for (const FakeAgent::Request &r : fake.requests())
+            n += r.path().startsWith(QLatin1String("/api/coord/v1/admin/")) ? 1 : 0;
+        return n;
+    };
+    // Launched as an administrator, through polls and social loads (the role learnt again).
+    auto shell = makeShell(fake);
+    QTRY_VERIFY(shell->staff());
+    awaitTask(shell->refresh());
+    awaitTask(shell->_loadSocial());
+    QVERIFY(sentinelPassed(fake));
+    QCOMPARE(adminRequests(), 0);
+
+    shell->setPage(PageSlots::admin);
+    QTRY_VERIFY(fake.count(QStringLiteral("/api/coord/v1/admin/users")) == 1);
+    QTRY_COMPARE(fake.count(QStringLiteral("/api/coord/v1/admin/audit")), 1);
 }
 
 void TestShell::acknowledgedNoticesStayAcknowledged()

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -95,20 +96,30 @@ void TestShortcuts::numbersOpenTheEntriesShown_data()
 {
     QTest::addColumn<int>("number");
     QTest::addColumn<int>("slot");
-    // Without the agents and administration gates, five entries show.
-    QTest::newRow("Ctrl+1") << 1 << int(PageSlots::remote);
-    QTest::newRow("Ctrl+3 skips the hidden agents entry") << 3 << int(PageSlots::people);
-    QTest::newRow("Ctrl+5") << 5 << int(PageSlots::settings);
-    QTest::newRow("Ctrl+6 has no entry") << 6 << int(PageSlots::transfers);
+    QTest::addColumn<QString>("focus");   // the control of the shown page that has the keyboard
+    // Without the agents and administration gates, five entries show. The page opened puts
+    // the keyboard on its first control: the search field, or the first field without one.
+    QTest::newRow("Ctrl+1") << 1 << int(PageSlots::remote) << "search";
+    QTest::newRow("Ctrl+2, a page without search") << 2 << int(PageSlots::shares) << "note";
+    QTest::newRow("Ctrl+3 skips the hidden agents entry") << 3 << int(PageSlots::people) << "search";
+    QTest::newRow("Ctrl+5") << 5 << int(PageSlots::settings) << "search";
+    QTest::newRow("Ctrl+6 has no entry") << 6 << int(PageSlots::transfers) << "button";
 }
 
 void TestShortcuts::numbersOpenTheEntriesShown()
 {
     QFETCH(int, number);
     QFETCH(int, slot);
+    QFETCH(QString, focus);
     _shell->setPage(PageSlots::transfers);
+    shown()->button->setFocus();
     QTest::keyClick(shown()->button, Qt::Key(Qt::Key_0 + number), Qt::ControlModifier);
     QCOMPARE(_shell->page(), slot);
+    KeysPage *page = shown();
+    QWidget *expected = focus == QLatin1String("search") ? page->search
+        : focus == QLatin1String("note")                 ? static_cast<QWidget *>(page->note)
+                                                         : page->button;
+    QCOMPARE(QApplication::focusWidget(), expected);
 }
 
 void TestShortcuts::searchAndReloadActOnTheShownPage()
@@ -173,14 +184,19 @@ void TestShortcuts::switcherFindsAndOpens()
     QTRY_VERIFY(query->hasFocus());
     QCOMPARE(results->accessibleName(), QStringLiteral("Résultats"));
     QTest::keyClicks(query, QStringLiteral("TRANSF"));
-    QStringList rows;
-    for (int i = 0; i < results->count(); ++i)
-        rows << results->item(i)->text();
-    QCOMPARE(rows, (QStringList{"Transferts  ·  Page", "Les Transfuges  ·  Groupe"}));
+    const auto rows = [results] {
+        QStringList out;
+        for (int i = 0; i < results->count(); ++i)
+            out << results->item(i)->text();
+        return out;
+    };
+    // The catalogue is made away from the window: what was typed meanwhile finds it.
+    QTRY_COMPARE(rows(), (QStringList{"Transferts  ·  Page", "Les Transfuges  ·  Groupe"}));
     QCOMPARE(results->currentRow(), 0);
     QTest::keyClick(query, Qt::Key_Down);
+    const QPointer<QDialog> chosen(dialog);   // deleted once closed
     QTest::keyClick(query, Qt::Key_Return);
-    QTRY_VERIFY(!dialog->isVisible());
+    QTRY_VERIFY(!chosen || !chosen->isVisible());
     QCOMPARE(_shell->page(), int(PageSlots::people));
     QCOMPARE(shown()->shownItem, QStringLiteral("group:g-1"));
 
@@ -190,9 +206,11 @@ void TestShortcuts::switcherFindsAndOpens()
     dialog = openDialog(QStringLiteral("quickSwitcher"));
     QVERIFY(dialog);
     query = dialog->findChild<QLineEdit *>(QStringLiteral("query"));
+    // Enter typed at once opens the first result, before or after the catalogue comes.
     QTest::keyClicks(query, QStringLiteral("dubois lea"));
     QTest::keyClick(query, Qt::Key_Return);
-    QTRY_VERIFY(!dialog->isVisible());
+    const QPointer<QDialog> closing(dialog);   // deleted once closed
+    QTRY_VERIFY(!closing || !closing->isVisible());
     QCOMPARE(shown()->shownItem, QStringLiteral("person:u-1"));
 }
 

@@ -81,8 +81,8 @@ AdminPage::AdminPage(QString role, QString myId, QWidget *parent)
     _panes->insertWidget(invitesTab, _invitesPane);
     _panes->insertWidget(auditTab, _auditPane);
     _content->setBody(_panes);
+    // Nothing is asked for until the page is first shown: staff who never open it pay nothing.
     _render();
-    load();
 }
 
 AdminPage::~AdminPage() = default;
@@ -111,8 +111,10 @@ void AdminPage::setUser(const QString &role, const QString &myId)
         _tabs->setSelectedIndex(_tab);
     }
     ++_version;
+    _syncMembers();
     _render();
-    load();
+    if (isActive())
+        load();
 }
 
 QCoro::Task<> AdminPage::load()
@@ -165,6 +167,7 @@ void AdminPage::showLists(AdminLists lists)
     _auditKeys = std::move(lists.auditKeys);
     _error.reset();
     ++_version;
+    _syncMembers();
     _render();
 }
 
@@ -202,6 +205,20 @@ void AdminPage::_render()
         _renderTab();
 }
 
+void AdminPage::_syncMembers()
+{
+    // The list reads `_members` by index, even hidden (a screen reader asks for item names):
+    // its keys change with the data, whichever tab is shown.
+    const QList<AdminMember> none;
+    const QList<AdminMember> &members = _members ? *_members : none;
+    if (_memberKeys.keys.size() != members.size())
+        _memberKeys = memberKeys(members);
+    _memberList->setKeys(_memberKeys);
+    // The viewer's rights may have changed with the role: rows built before follow.
+    for (const QString &key : _memberList->builtKeys())
+        _memberList->rebind(key);
+}
+
 void AdminPage::_renderTab()
 {
     // Only the tab shown is brought in line; the others follow when they are chosen.
@@ -210,15 +227,8 @@ void AdminPage::_renderTab()
         return;
     _shownVersion[_tab] = _version;
     switch (_tab) {
-    case membersTab: {
-        if (_memberKeys.keys.size() != _members->size())
-            _memberKeys = memberKeys(*_members);
-        _memberList->setKeys(_memberKeys);
-        // The viewer's rights may have changed with the role: rows built before follow.
-        for (const QString &key : _memberList->builtKeys())
-            _memberList->rebind(key);
-        break;
-    }
+    case membersTab:
+        break;   // the member list follows `_members` at every change (_syncMembers)
     case invitesTab:
         _invitesPane->setInvites(_invites.value_or(QList<NetworkInvite>{}));
         break;

@@ -27,7 +27,8 @@ public:
     explicit AdminPage(QString role, QString myId, QWidget *parent = nullptr);
     ~AdminPage() override;
 
-    // The user's role or id changed while the page lives: tabs and rights follow, and it loads again.
+    // The user's role or id changed while the page lives: tabs and rights follow, and it loads
+    // again if shown (a hidden page loads when it is next shown).
     void setUser(const QString &role, const QString &myId);
     bool isAdmin() const { return _role == QLatin1String("admin"); }
     QString role() const { return _role; }
@@ -68,6 +69,7 @@ private:
     void _render();
     void _renderTab();
     void _applyRole();
+    void _syncMembers();
 
     QString _role, _myId;
     std::optional<QList<AdminMember>> _members;

@@ -78,8 +78,9 @@ AgentDetail *AgentsPage::detail() const { return _detail; }
 void AgentsPage::setMe(const std::optional<QJsonObject> &me)
 {
     QList<AgentDevice> agents = agentsOf(me);
-    if (agents == _agents)
+    if (agents == _agents && me.has_value() == _known)
         return;
+    _known = me.has_value();
     _agents = std::move(agents);
     // The opened agent keeps its last known data when it left the list (revoked elsewhere).
     if (_selected)
@@ -87,9 +88,17 @@ void AgentsPage::setMe(const std::optional<QJsonObject> &me)
     _render();
 }
 
+void AgentsPage::setLoadError(const std::optional<QString> &error)
+{
+    if (error == _error)
+        return;
+    _error = error;
+    _render();
+}
+
 void AgentsPage::_render()
 {
-    _content->showState(std::nullopt, true, _agents.isEmpty());
+    _content->showState(_error, _known, _agents.isEmpty());
     QStringList keys;
     keys.reserve(_agents.size());
     for (const AgentDevice &a : std::as_const(_agents))

@@ -23,8 +23,11 @@ public:
     explicit AgentsPage(QWidget *parent = nullptr);
     ~AgentsPage() override;
 
-    // The user's record ("/v1/me"), nothing before its first load.
+    // The user's record ("/v1/me"), nothing before its first load: the list says it is loading
+    // until the record comes.
     void setMe(const std::optional<QJsonObject> &me);
+    // The failure of the last load of the record, shown in place of the list; none once one worked.
+    void setLoadError(const std::optional<QString> &error);
     // The coordinator's address, as the environment lines and the join command name it.
     void setCoordinator(const QString &address) { _coordinator = address; }
     // Reloads the user's record (and through it this page's list).
@@ -48,6 +51,8 @@ private:
     void _refreshSocial();
 
     QList<AgentDevice> _agents;
+    bool _known = false;            // a record came
+    std::optional<QString> _error;  // the last load of the record failed
     std::optional<AgentDevice> _selected;
     QString _coordinator;
     std::function<void()> _socialRefresh;

@@ -5,8 +5,9 @@
 #include <QWidget>
 #include <vector>
 
-// A screen of the page area. Pages stay alive side by side while the agent is ready;
-// only the selected one is active, and a page may load or poll only while active.
+// A screen of the page area. A page is built when first shown, then stays alive beside the
+// others while the agent is ready; only the selected one is active, and a page may load or poll
+// only while active.
 class Page : public QWidget
 {
     Q_OBJECT

@@ -3,10 +3,13 @@
 
 #include "api/agent.h"
 #include "main/toast.h"
+#include "theme/components/lazy_list.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QPushButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -75,6 +78,11 @@ QCoro::Task<> TransfersPage::runBulk(BulkAction action)
             run->ids.push_back(_queue.keys.at(i).toLongLong());
     if (run->ids.empty())
         co_return;
+    // Disabling the pressed button would hand the keyboard to the next one in the chain,
+    // "Effacer les terminés": it goes to the transfers instead, where a key does no such harm.
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && std::find(_bulkButtons.begin(), _bulkButtons.end(), focus) != _bulkButtons.end() && _list->isVisible())
+        _list->setFocus(Qt::OtherFocusReason);
     _bulkRunning = true;
     _renderBulk();
 

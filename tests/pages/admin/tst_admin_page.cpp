@@ -5,9 +5,11 @@
 #include "main/toast.h"
 #include "menu_helpers.h"
 #include "sentinel.h"
+#include "theme/accessibility.h"
 #include "theme/components/state_stack.h"
 #include "window/app_window.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -57,7 +59,9 @@ private:
     channel::Pair _pair;
     FakeNative _native{_pair.native()};
 
-    std::unique_ptr<AdminPage> makePage(const QString &role = QStringLiteral("admin"), const QByteArray &users = kUsers)
+    // The page as the shell shows it: made, then made the page shown (which loads it).
+    std::unique_ptr<AdminPage> makePage(const QString &role = QStringLiteral("admin"), const QByteArray &users = kUsers,
+                                        bool shown = true)
     {
         _fake = std::make_unique<FakeAgent>();
         _fake->onJson("GET", kUsersPath, users);
@@ -68,6 +72,7 @@ private:
         auto page = std::make_unique<AdminPage>(role, QStringLiteral("u-camille"));
         page->resize(1100, 760);
         page->show();
+        page->setActive(shown);
         return page;
     }
 
@@ -89,6 +94,7 @@ private Q_SLOTS:
         tzset();
         agent().setReplyHeadTimeout(5s);
         AppWindow::instance().init(_pair.application());
+        installAccessibleFactory();   // lists as screen readers see them, as the program installs it
     }
 
     void administratorSeesEveryControlButOnHisOwnRow();
@@ -102,7 +108,8 @@ private Q_SLOTS:
     void invitationRowsCopyAndWithdraw();
     void newInvitationOffersTheViewersRolesAndNamesTheAnsweredOne();
     void auditLines();
-    void reloadsWhenShownAgain();
+    void loadsOnlyWhenShown();
+    void hiddenMemberListFollowsItsData();
 };
 
 void TestAdminPage::administratorSeesEveryControlButOnHisOwnRow()
@@ -427,16 +434,55 @@ void TestAdminPage::auditLines()
     QCOMPARE(page->auditPane()->findChild<QLabel *>(QStringLiteral("none"))->text(), QStringLiteral("Rien pour l'instant."));
 }
 
-void TestAdminPage::reloadsWhenShownAgain()
+void TestAdminPage::loadsOnlyWhenShown()
+{
+    // Made and hidden, even across a change of role, it asks for nothing.
+    auto page = makePage(QStringLiteral("admin"), kUsers, false);
+    page->setUser(QStringLiteral("moderator"), QStringLiteral("u-camille"));
+    page->setUser(QStringLiteral("admin"), QStringLiteral("u-camille"));
+    QVERIFY(sentinelPassed(*_fake));
+    for (const QString &path : {kUsersPath, kInvitesPath, kAuditPath})
+        QCOMPARE(_fake->count(path), 0);
+    QVERIFY(!page->members());
+
+    // Shown: it loads, again each time it is shown, and on a change of role while shown.
+    page->setActive(true);
+    QTRY_VERIFY(page->members() && page->audit());
+    QCOMPARE(_fake->count(kUsersPath), 1);
+    page->setActive(false);
+    page->setActive(true);
+    QTRY_COMPARE(_fake->count(kUsersPath), 2);
+    page->setUser(QStringLiteral("moderator"), QStringLiteral("u-camille"));
+    QTRY_COMPARE(_fake->count(kUsersPath), 3);
+}
+
+void TestAdminPage::hiddenMemberListFollowsItsData()
 {
     auto page = makePage();
     QTRY_VERIFY(page->members());
-    QTRY_COMPARE(_fake->count(kUsersPath), 1);
-    page->setActive(true);
-    QTRY_COMPARE(_fake->count(kUsersPath), 2);
-    page->setActive(false);
-    page->setActive(true);
-    QTRY_COMPARE(_fake->count(kUsersPath), 3);
+    QVERIFY(memberRow(*page, "u-theo"));   // rows built while the members were shown
+    page->setTab(AdminPage::invitesTab);
+    QVERIFY(!page->memberList()->isVisible());
+
+    // A load that shrinks the members while their tab is hidden: a screen reader walking the
+    // hidden list reads the new members, and no item past their end.
+    _fake->onJson("GET", kUsersPath, R"([
+     {"account":{"id":"u-lea","display_name":"Léa Dubois","role":"member"},"devices":1,"created_at":1700000000},
+     {"account":{"id":"u-noe","display_name":"Noé Petit","role":"member"},"devices":0,"created_at":1700000000}])");
+    page->load();
+    QTRY_COMPARE(page->members()->size(), 2);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(page->memberList()->viewport());
+    QVERIFY(list);
+    QStringList names;
+    for (int i = 0; i < list->childCount(); ++i)
+        names << list->child(i)->text(QAccessible::Name);
+    QCOMPARE(names, (QStringList{"Léa Dubois", "Noé Petit"}));
+    QVERIFY(!list->child(2));
+    QVERIFY(!page->memberList()->rowFor(QStringLiteral("u-theo")));
+
+    // Back on the tab, the rows are those of the new answer.
+    page->setTab(AdminPage::membersTab);
+    QCOMPARE(memberRow(*page, "u-noe")->title(), QStringLiteral("Noé Petit"));
 }
 
 QTEST_MAIN(TestAdminPage)

@@ -21,6 +21,7 @@
 #include "theme/components/wrapped_text.h"
 #include "theme/format.h"
 #include "theme/hover_row.h"
+#include "theme/spinner.h"
 #include "window/app_window.h"
 
 #include <QClipboard>
@@ -206,6 +207,30 @@ private Q_SLOTS:
 
 void TestAgentsPage::listAndEmptyState()
 {
+    // Before the record: loading, never "no agent"; a failed load says why; a record comes.
+    {
+        AgentsPage waiting;
+        waiting.resize(1000, 720);
+        waiting.show();
+        const auto shownTexts = [&waiting] {
+            QStringList out;
+            for (QLabel *l : waiting.findChildren<QLabel *>())
+                if (l->isVisible())
+                    out << l->text();
+            return out;
+        };
+        auto *spinner = waiting.findChild<Spinner *>();
+        QVERIFY(spinner && spinner->isVisible());
+        QCOMPARE(spinner->accessibleName(), QStringLiteral("Chargement"));
+        QVERIFY(!shownTexts().contains(QStringLiteral("Aucun agent pour l'instant.")));
+        waiting.setLoadError(QStringLiteral("Coordinateur injoignable"));
+        QVERIFY(shownTexts().contains(QStringLiteral("Coordinateur injoignable")));
+        QVERIFY(!spinner->isVisible());
+        waiting.setLoadError(std::nullopt);
+        waiting.setMe(QJsonObject{{"devices", QJsonArray{}}});
+        QVERIFY(shownTexts().contains(QStringLiteral("Aucun agent pour l'instant.")));
+    }
+
     auto page = makePage();
     QCOMPARE(page->findChild<QLabel *>(QStringLiteral("intro"))->text(),
              QStringLiteral("Un agent est un appareil sans écran (un serveur, un NAS) qui partage ses dossiers en permanence. "

@@ -4,7 +4,9 @@
 #include "main/toast.h"
 #include "pages/transfers/transfers_page.h"
 #include "sentinel.h"
+#include "theme/components/lazy_list.h"
 
+#include <QApplication>
 #include <QJsonDocument>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -35,6 +37,8 @@ private Q_SLOTS:
     void buttonsOnlyForTwoOrMore_data();
     void buttonsOnlyForTwoOrMore();
     void sendsForEligibleOnlyFourAtOnceThenReloadsOnce();
+    void runKeepsTheKeyboardAwayFromClearing_data();
+    void runKeepsTheKeyboardAwayFromClearing();
 };
 
 void TestTransfersBulk::buttonsOnlyForTwoOrMore_data()
@@ -116,6 +120,51 @@ void TestTransfersBulk::sendsForEligibleOnlyFourAtOnceThenReloadsOnce()
     QCOMPARE(fake.count(QStringLiteral("/api/transfers")), 1);
     QCOMPARE(currentToast(&page), QStringLiteral("4 transferts relancés, 1 a échoué"));
     QVERIFY(page.bulkButton(BulkAction::retryFailed)->isEnabled());
+}
+
+void TestTransfersBulk::runKeepsTheKeyboardAwayFromClearing_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::newRow("Tout mettre en pause") << int(BulkAction::pauseAll);
+    QTest::newRow("Tout reprendre") << int(BulkAction::resumeAll);
+    QTest::newRow("Relancer les échecs") << int(BulkAction::retryFailed);
+}
+
+// The pressed button is disabled for the run: the keyboard goes to the transfers, never to
+// "Effacer les terminés", where one more Space would clear the finished ones.
+void TestTransfersBulk::runKeepsTheKeyboardAwayFromClearing()
+{
+    QFETCH(int, action);
+    FakeAgent fake;
+    agent().setHome(fake.home());
+    const QByteArray queue = R"([{"id":1,"state":"running"},{"id":2,"state":"running"},{"id":3,"state":"paused"},
+        {"id":4,"state":"paused"},{"id":5,"state":"failed"},{"id":6,"state":"failed"},{"id":7,"state":"done"}])";
+    fake.setHandler([&](const FakeAgent::Request &r) {
+        FakeAgent::Reply reply = FakeAgent::json(r.method == "GET" ? queue : QByteArray("{}"));
+        reply.delayMs = 30;
+        return reply;
+    });
+    TransfersPage page;
+    page.resize(1100, 600);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    page.showTransfers(list(queue));
+    QVERIFY(page.clearButton()->isVisible());
+
+    QPushButton *button = page.bulkButton(BulkAction(action));
+    button->setFocus(Qt::TabFocusReason);
+    QVERIFY(button->hasFocus());
+    QTest::keyClick(button, Qt::Key_Space);
+    QVERIFY(!button->isEnabled());   // the run is under way
+    const auto inTheList = [&page] {
+        QWidget *f = QApplication::focusWidget();
+        return f && (f == page.list() || page.list()->isAncestorOf(f));
+    };
+    QVERIFY(inTheList());
+    QTRY_VERIFY(!currentToast(&page).isEmpty());
+    QVERIFY(!page.clearButton()->hasFocus());
+    QVERIFY(inTheList());
 }
 
 QTEST_MAIN(TestTransfersBulk)
