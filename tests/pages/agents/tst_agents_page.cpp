@@ -22,6 +22,7 @@
 #include "theme/hover_row.h"
 #include "window/app_window.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -195,6 +196,7 @@ private Q_SLOTS:
     void newShareThroughThePicker();
     void pickerStatesAndFileCount();
     void pickerDropsALateAnswer();
+    void pickerKeepsTheKeyboardOnAShorterListing();
     void cancelledPickOpensNoEditor();
     void revokeFromTheDetail();
 };
@@ -525,6 +527,31 @@ void TestAgentsPage::pickerDropsALateAnswer()
     QCOMPARE(_fake->count(kManage), 2);
     QCOMPARE(picker.path(), QStringLiteral("/fast"));
     QCOMPARE(picker.pathText(), QStringLiteral("/fast"));
+}
+
+// The keyboard is on the second allowed folder when the listing of it, one entry long, arrives:
+// the list keeps the keyboard on its new first row, and no row of the old listing is built again.
+void TestAgentsPage::pickerKeepsTheKeyboardOnAShorterListing()
+{
+    startFake();
+    _listings.insert(QString(), R"({"path":"","parent":"","entries":[
+        {"name":"Documents","path":"/docs","dir":true},{"name":"Médias","path":"/media","dir":true}]})");
+    _listings.insert(QStringLiteral("/media"), R"({"path":"/media","parent":"","entries":[
+        {"name":"Films","path":"/media/films","dir":true}]})");
+    FolderPicker picker(QStringLiteral("d-srv"));
+    picker.show();
+    picker.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&picker));
+    QVERIFY(awaitTask(picker.list(QString())).value);
+    QCOMPARE(picker.rows()->count(), 2);
+    QVERIFY(picker.rows()->focusItem(1));
+    QVERIFY(awaitTask(picker.list(QStringLiteral("/media"))).value);
+    QCOMPARE(picker.rows()->builtKeys(), QStringList{QStringLiteral("/media/films")});
+    QWidget *first = picker.rows()->rowAt(0);
+    QVERIFY(first);
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus && (focus == first || first->isAncestorOf(focus)));
+    QCOMPARE(picker.rows()->currentKey(), QStringLiteral("/media/films"));
 }
 
 void TestAgentsPage::cancelledPickOpensNoEditor()
