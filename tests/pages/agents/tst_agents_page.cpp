@@ -193,6 +193,7 @@ private Q_SLOTS:
     void detailStates_data();
     void detailStates();
     void editAndStopAShare();
+    void shareCardsStayWithTheirShare();
     void newShareThroughThePicker();
     void pickerStatesAndFileCount();
     void pickerDropsALateAnswer();
@@ -437,6 +438,24 @@ void TestAgentsPage::editAndStopAShare()
     dialogButton(ask, QStringLiteral("Arrêter le partage"))->click();
     QTRY_COMPARE(currentToast(page.get()), QStringLiteral("Cet agent n'obéit qu'à son propriétaire."));
     QCOMPARE(bodyRows<AgentShareCard>(*detail).size(), 1);
+}
+
+// Cards are known by their share: when the first share goes, the second one's card (and so the
+// keyboard on it) stays with it instead of being handed the next share's content.
+void TestAgentsPage::shareCardsStayWithTheirShare()
+{
+    const QByteArray two = R"({"roots":[],"shares":[{"id":7,"name":"Photos","path":"/p"},{"id":"8","name":"Musique","path":"/m"}]})";
+    _info = two;
+    auto page = makePage();
+    AgentDetail *detail = openServer(*page);
+    QTRY_COMPARE(bodyRows<AgentShareCard>(*detail).size(), 2);
+    AgentShareCard *music = bodyRows<AgentShareCard>(*detail).at(1);
+    QCOMPARE(music->share().name, QStringLiteral("Musique"));
+    _info = R"({"roots":[],"shares":[{"id":"8","name":"Musique","path":"/m"}]})";
+    QVERIFY(awaitTask(detail->load()).value);
+    QCOMPARE(bodyRows<AgentShareCard>(*detail).size(), 1);
+    QCOMPARE(bodyRows<AgentShareCard>(*detail).at(0), music);
+    QCOMPARE(music->share().name, QStringLiteral("Musique"));
 }
 
 void TestAgentsPage::newShareThroughThePicker()
