@@ -11,6 +11,8 @@ struct ListKeys {
     QStringList keys;
     QHash<QString, int> index;
 
+    // A repeated key is made unique (the first keeps it, the others get a suffix), so that every
+    // item has its own place; this is the only place that handles repeats.
     static ListKeys of(QStringList keys);
     // "0", "1", … for items whose only identity is their place (lines of a log).
     static ListKeys positions(qsizetype count);

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QJsonObject>
+#include <QSet>
 #include <algorithm>
 
 RemoteShare RemoteShare::fromJson(const QJsonValue &value)
@@ -30,12 +31,30 @@ RemoteShare RemoteShare::fromJson(const QJsonValue &value)
     return s;
 }
 
+QString RemoteShare::key() const
+{
+    if (!deviceId.contains(QLatin1Char('/')) && !deviceId.contains(QLatin1Char('%')))
+        return deviceId + QLatin1Char('/') + shareId;
+    QString device = deviceId;
+    device.replace(QLatin1Char('%'), QLatin1String("%25")).replace(QLatin1Char('/'), QLatin1String("%2F"));
+    return device + QLatin1Char('/') + shareId;
+}
+
 QList<RemoteShare> RemoteShare::listFromJson(const QJsonArray &array)
 {
     QList<RemoteShare> list;
     list.reserve(array.size());
-    for (const QJsonValue &v : array)
-        list.append(fromJson(v));
+    QSet<QString> seen;
+    seen.reserve(array.size());
+    // A share sent twice is shown once, as first sent.
+    for (const QJsonValue &v : array) {
+        RemoteShare share = fromJson(v);
+        const QString key = share.key();
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        list.append(std::move(share));
+    }
     return list;
 }
 

@@ -30,8 +30,9 @@ struct RemoteShare {
     QList<Group> groups;
     bool direct = false;
 
-    // Identity of the share in the favourites and the recents.
-    QString key() const { return deviceId + QLatin1Char('/') + shareId; }
+    // Identity of the share in the favourites and the recents: "device/share", with "%" and "/"
+    // of the device id written %25 and %2F so that no two shares meet (other ids read as before).
+    QString key() const;
     static RemoteShare fromJson(const QJsonValue &value);
     static QList<RemoteShare> listFromJson(const QJsonArray &array);
     bool operator==(const RemoteShare &) const = default;

@@ -48,6 +48,7 @@ class TestRemoteModel : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void readsSharesTolerantly();
+    void sharesAreKeyedApartAndOnce();
     void search_data();
     void search();
     void filterKeys_data();
@@ -79,6 +80,23 @@ void TestRemoteModel::readsSharesTolerantly()
     QCOMPARE(list[1].lastSeen, std::nullopt);
     QCOMPARE(list[1].groups.size(), 1);
     QCOMPARE(list[1].groups[0].name, QStringLiteral("Club"));
+}
+
+// Ids holding "/" never make two shares one, plain ids keep the key favourites were saved
+// under, and a share sent twice is listed once.
+void TestRemoteModel::sharesAreKeyedApartAndOnce()
+{
+    const auto array = QJsonDocument::fromJson(R"([
+        {"device_id":"d/1","share_id":"x","share_name":"A"},
+        {"device_id":"d","share_id":"1/x","share_name":"B"},
+        {"device_id":"d%2F1","share_id":"x","share_name":"C"},
+        {"device_id":"d","share_id":"1/x","share_name":"B again"}])").array();
+    const QList<RemoteShare> list = RemoteShare::listFromJson(array);
+    QCOMPARE(list.size(), 3);
+    QCOMPARE(list[1].key(), QStringLiteral("d/1/x"));
+    QCOMPARE(list[1].shareName, QStringLiteral("B"));
+    const QSet<QString> keys{list[0].key(), list[1].key(), list[2].key()};
+    QCOMPARE(keys.size(), 3);
 }
 
 void TestRemoteModel::search_data()

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QScopedValueRollback>
+#include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -54,6 +56,13 @@ private Q_SLOTS:
     void tilesFillLines();
     void cardFrameBehindRows();
     void screenReadersSeeEveryItem();
+    void keysAcrossRowsWithoutControls_data();
+    void keysAcrossRowsWithoutControls();
+    void resetWhileFocusedKeepsTheKeyboardInTheList();
+    void anUpdateThatHidesTheFocusedControl_data();
+    void anUpdateThatHidesTheFocusedControl();
+    void repeatedKeysTakeOneRowEach();
+    void aShrunkListReadWhileHidden();
 
 private:
     void fill(int count);
@@ -65,7 +74,11 @@ private:
     QPushButton *_after = nullptr;
     QStringList _names;
     QHash<QString, int> _heights;
+    QSet<QString> _plain;        // items shown as a painted row, without a control
+    QSet<QString> _openHidden;   // items whose row hides its first control
     int _binds = 0;
+    int _staleBinds = 0;         // binds of an index the items no longer have
+    bool _binding = false;
     int _created = 0;
 };
 
@@ -89,16 +102,31 @@ void TestLazyList::init()
     column->addWidget(_after);
     _list->setSpacing(10);
     _list->setDelegate({
-        [this](int) {
+        [this](int kind) -> QWidget * {
             ++_created;
+            if (kind == 1) {   // a painted line, as in the audit log, or a heading
+                auto *line = new QWidget;
+                line->setFixedHeight(40);
+                return line;
+            }
             return new TestRow;
         },
         [this](QWidget *w, int index) {
             ++_binds;
+            const QScopedValueRollback binding(_binding, true);
+            if (index >= _names.size()) {
+                ++_staleBinds;
+                return;
+            }
             const QString &name = _names.at(index);
-            static_cast<TestRow *>(w)->set(name, _heights.value(name, 40));
+            if (_plain.contains(name))
+                return;
+            auto *row = static_cast<TestRow *>(w);
+            row->set(name, _heights.value(name, 40));
+            row->open->setVisible(!_openHidden.contains(name));
         },
         [this](int index) { return _names.at(index); },
+        [this](int index) { return index < _names.size() && _plain.contains(_names.at(index)) ? 1 : 0; },
     });
     _window->resize(500, 460);
     _window->show();
@@ -111,7 +139,10 @@ void TestLazyList::cleanup()
     delete _window;
     _names.clear();
     _heights.clear();
+    _plain.clear();
+    _openHidden.clear();
     _binds = 0;
+    _staleBinds = 0;
     _created = 0;
 }
 
@@ -349,6 +380,162 @@ void TestLazyList::screenReadersSeeEveryItem()
     QCOMPARE(first->object(), _list->rowAt(2));
     QCOMPARE(list->indexOfChild(first), 2);
     QCOMPARE(first->parent(), list);
+}
+
+using Ranges = QList<std::pair<int, int>>;   // [first, last] items without a control
+
+// Keys across rows without a control go on in their direction and look no further than a view's
+// height: a few rows' work, never the whole list. "expected" -1: the list itself keeps the keyboard.
+void TestLazyList::keysAcrossRowsWithoutControls_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<Ranges>("plain");
+    QTest::addColumn<int>("start");   // -1: from the button above the list
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("expected");
+    const Ranges headings{{0, 0}, {10, 10}, {20, 20}, {25, 25}, {30, 30}};
+    QTest::newRow("Up crosses a heading") << 200 << headings << 11 << QList<int>{Qt::Key_Up} << 9;
+    QTest::newRow("Page Up landing on a heading goes on upward") << 200 << headings << 35 << QList<int>{Qt::Key_PageUp} << 24;
+    QTest::newRow("End onto a last row without controls comes back up") << 200 << Ranges{{199, 199}} << 5
+                                                                           << QList<int>{Qt::Key_End} << 198;
+    QTest::newRow("Down into a long run without controls stays") << 20010 << Ranges{{6, 20005}} << 5
+                                                                 << QList<int>{Qt::Key_Down} << 5;
+    QTest::newRow("Page Down into a long run without controls stays") << 20010 << Ranges{{15, 20005}} << 5
+                                                                      << QList<int>{Qt::Key_PageDown} << 5;
+    QTest::newRow("Home over a long run without controls stays") << 20000 << Ranges{{0, 19989}} << 19995
+                                                                 << QList<int>{Qt::Key_Home} << 19995;
+    QTest::newRow("Tab into painted rows leaves the keyboard on the list") << 20000 << Ranges{{0, 19999}} << -1
+                                                                           << QList<int>{Qt::Key_Tab} << -1;
+}
+
+void TestLazyList::keysAcrossRowsWithoutControls()
+{
+    QFETCH(int, count);
+    QFETCH(Ranges, plain);
+    QFETCH(int, start);
+    QFETCH(QList<int>, keys);
+    QFETCH(int, expected);
+    // Ten 50-unit rows to a page.
+    _list->setFixedHeight(500);
+    _window->resize(500, 600);
+    for (int i = 0; i < count; ++i)
+        _names.append(QStringLiteral("item %1").arg(i));
+    for (const auto &[first, last] : plain)
+        for (int i = first; i <= last; ++i)
+            _plain.insert(_names.at(i));
+    _list->setKeys(_names);
+    QTRY_COMPARE(_list->viewport()->height(), 500);
+    if (start >= 0)
+        QVERIFY(_list->focusItem(start));
+    else
+        _before->setFocus(Qt::TabFocusReason);
+    _binds = 0;
+    for (int key : keys)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    if (expected < 0) {
+        QCOMPARE(QApplication::focusWidget(), _list);
+        QCOMPARE(_list->scrollValue(), 0);
+    } else {
+        QVERIFY(row(expected));
+        QVERIFY(row(expected)->open->hasFocus());
+        QVERIFY(row(expected)->geometry().intersects(_list->viewport()->rect()));
+    }
+    // What was built to get there: about two pages of rows at most.
+    QVERIFY2(_binds <= 60, qPrintable(QString::number(_binds)));
+    if (expected < 0) {   // the keys scroll it, and the next Tab goes on past the list
+        QTest::keyClick(_list, Qt::Key_End);
+        QCOMPARE(_list->scrollValue(), _list->verticalScrollBar()->maximum());
+        QTest::keyClick(_list, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), _after);
+    }
+}
+
+// A screen stores its new, shorter items and resets its list while a row of the old ones has
+// the keyboard: nothing is bound against the old keys and the keyboard stays, on the first row.
+void TestLazyList::resetWhileFocusedKeepsTheKeyboardInTheList()
+{
+    fill(50);
+    QVERIFY(_list->focusItem(3));
+    _staleBinds = 0;
+    _names = {QStringLiteral("new 0"), QStringLiteral("new 1")};
+    _list->reset(_names);
+    QCOMPARE(_staleBinds, 0);
+    QVERIFY(row(0));
+    QCOMPARE(row(0)->open->text(), QStringLiteral("new 0"));
+    QVERIFY(row(0)->open->hasFocus());
+    QCOMPARE(_list->currentKey(), QStringLiteral("new 0"));
+    QCOMPARE(_list->builtKeys(), _names);
+}
+
+// A row bound again hides its focused control: the keyboard goes to the same row's next
+// control once the update is over, not to another row from inside it.
+void TestLazyList::anUpdateThatHidesTheFocusedControl_data()
+{
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("new keys") << true;
+    QTest::newRow("one item rebound") << false;
+}
+
+void TestLazyList::anUpdateThatHidesTheFocusedControl()
+{
+    QFETCH(bool, whole);
+    fill(50);
+    QVERIFY(_list->focusItem(3));
+    TestRow *focused = row(3);
+    QVERIFY(focused->open->hasFocus());
+    connect(_list, &LazyList::rowsChanged, this, [this] { QVERIFY2(!_binding, "placed while binding"); });
+    _openHidden.insert(_names.at(3));
+    if (whole)
+        _list->setKeys(_names);
+    else
+        _list->rebind(_names.at(3));
+    QCOMPARE(row(3), focused);
+    QCOMPARE(QApplication::focusWidget(), focused->more);
+}
+
+// A key sent twice takes a row of its own: every slot is filled and the count is the items'.
+void TestLazyList::repeatedKeysTakeOneRowEach()
+{
+    _names = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("a")};
+    const ListKeys keys = ListKeys::of(_names);
+    QCOMPARE(keys.keys.size(), 5);
+    QCOMPARE(keys.index.size(), 5);
+    QCOMPARE(keys.keys.at(0), QStringLiteral("a"));
+    QCOMPARE(keys.index.value(QStringLiteral("a")), 0);
+    for (qsizetype i = 0; i < keys.keys.size(); ++i)
+        QCOMPARE(keys.index.value(keys.keys.at(i), -1), int(i));
+    _list->setKeys(_names);
+    QCOMPARE(_list->count(), 5);
+    QSet<QWidget *> rows;
+    for (int i = 0; i < 5; ++i) {
+        QVERIFY(row(i));
+        QCOMPARE(row(i)->open->text(), _names.at(i));
+        QCOMPARE(row(i)->geometry().top(), i * 50);
+        rows.insert(row(i));
+    }
+    QCOMPARE(rows.size(), 5);
+}
+
+// A list whose items shrank while it is hidden: a screen reader sees the new count and names,
+// and the stand-ins of the items that left are gone, not kept for ever.
+void TestLazyList::aShrunkListReadWhileHidden()
+{
+    _window->hide();
+    fill(60);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(_list->viewport());
+    QVERIFY(list->child(50) && !_list->rowAt(50) && !_list->rowAt(30));
+    const QAccessible::Id gone = QAccessible::uniqueId(list->child(50));
+    const QAccessible::Id stays = QAccessible::uniqueId(list->child(30));
+    _names = _names.mid(0, 40);
+    _list->setKeys(_names);
+    QCOMPARE(list->childCount(), 40);
+    QVERIFY(!list->child(50));
+    QCOMPARE(QAccessible::accessibleInterface(gone), nullptr);
+    QAccessibleInterface *kept = QAccessible::accessibleInterface(stays);
+    QVERIFY(kept);
+    QCOMPARE(list->child(30), kept);
+    QCOMPARE(kept->text(QAccessible::Name), QStringLiteral("item 30"));
+    QCOMPARE(list->indexOfChild(kept), 30);
 }
 
 QTEST_MAIN(TestLazyList)

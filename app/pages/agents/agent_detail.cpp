@@ -23,6 +23,8 @@
 #include "theme/text_styles.h"
 
 #include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -108,7 +110,7 @@ AgentDetail::AgentDetail(AgentDevice agent, Actions actions, QWidget *parent)
         },
         [this](QWidget *row, int index) {
             const QString &key = _keys.at(index);
-            const int at = key.section(QLatin1Char(':'), 1).toInt();
+            const int at = _at.at(index);
             if (key.startsWith(QLatin1String("heading:"))) {
                 auto *title = static_cast<SectionTitle *>(row);
                 const bool roots = key == QLatin1String("heading:roots");
@@ -125,7 +127,7 @@ AgentDetail::AgentDetail(AgentDevice agent, Actions actions, QWidget *parent)
         },
         [this](int index) -> QString {
             const QString &key = _keys.at(index);
-            const int at = key.section(QLatin1Char(':'), 1).toInt();
+            const int at = _at.at(index);
             if (key == QLatin1String("heading:roots"))
                 return QStringLiteral("Dossiers autorisés");
             if (key == QLatin1String("heading:shares"))
@@ -231,17 +233,23 @@ void AgentDetail::_render()
     }
     if (!_info)
         return;
+    // Rows are known by what they show, so the card with the keyboard stays with its share when
+    // another one goes; setKeys binds every built row again, so a reload shows what changed.
     _keys = {QStringLiteral("heading:roots")};
+    _at = {-1};
+    const auto add = [this](QString key, int at) {
+        _keys.append(std::move(key));
+        _at.append(at);
+    };
     if (_info->roots.isEmpty())
-        _keys.append(QStringLiteral("none:roots"));
+        add(QStringLiteral("none:roots"), -1);
     for (qsizetype i = 0; i < _info->roots.size(); ++i)
-        _keys.append(QStringLiteral("root:%1").arg(i));
-    _keys.append(QStringLiteral("heading:shares"));
+        add(QStringLiteral("root:") + _info->roots.at(i).path, int(i));
+    add(QStringLiteral("heading:shares"), -1);
     if (_info->shares.isEmpty())
-        _keys.append(QStringLiteral("none:shares"));
+        add(QStringLiteral("none:shares"), -1);
     for (qsizetype i = 0; i < _info->shares.size(); ++i)
-        _keys.append(QStringLiteral("share:%1").arg(i));
-    // Keys name positions; setKeys binds every built row again, so a reload shows what changed.
+        add(QStringLiteral("share:") + QString::fromUtf8(QJsonDocument(QJsonArray{_info->shares.at(i).id}).toJson(QJsonDocument::Compact)), int(i));
     _list->setKeys(_keys);
     _content->showBody();
 }

@@ -66,7 +66,8 @@ private:
     Audience _audience;
     bool _loading = false;
     LatestAnswer _answers;
-    QStringList _keys;
+    QStringList _keys;   // by identity: a root by its path, a share by its id
+    QList<int> _at;      // for each key, its root's or share's place in _info
 
     QToolButton *_back;
     GsMark *_mark;

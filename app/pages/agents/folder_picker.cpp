@@ -13,6 +13,7 @@
 #include "theme/text_styles.h"
 #include "theme/theme.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
@@ -191,13 +192,14 @@ QCoro::Task<> FolderPicker::list(QString path)
 
 void FolderPicker::showListing(FolderListing listing)
 {
+    QStringList keys;
+    keys.reserve(listing.folders.size());
+    for (const AgentFolder &e : std::as_const(listing.folders))
+        keys.append(e.path);
+    // The listing and its keys change together; another folder starts at its top, with no row
+    // of the last one kept (and the keyboard, if the list had it, on its first row).
     _state.listing = std::move(listing);
     _state.error.reset();
-    QStringList keys;
-    keys.reserve(_state.listing.folders.size());
-    for (const AgentFolder &e : std::as_const(_state.listing.folders))
-        keys.append(e.path);
-    // Another folder starts at its top, with no row of the last one kept.
     _rows->reset(keys);
     _render();
 }
@@ -218,6 +220,11 @@ void FolderPicker::_render()
         _message->setText(view.bodyText);
         shown = _message;
     }
+    // A list that goes with the keyboard in it leaves it on "Dossier parent", not on a button
+    // that closes the dialog.
+    QWidget *focus = QApplication::focusWidget();
+    if (shown != _rows && focus && (focus == _rows || _rows->isAncestorOf(focus)) && _up->isEnabled())
+        _up->setFocus(Qt::OtherFocusReason);
     _box->setCurrentWidget(shown);
     _files->setText(view.filesLine);
     _files->setVisible(!view.filesLine.isEmpty());

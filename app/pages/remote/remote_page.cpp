@@ -342,13 +342,15 @@ void RemotePage::_renderList()
         keys.append(share.key());
     // A refresh or a star keeps the reader where they were; another filter or view starts at the top.
     if (v.filter != _shownListFilter || v.grid != _shownGrid || !_listShaped) {
+        // The keys go with the shares just stored, before anything else; the new shape is
+        // placed with them.
+        _list->reset(keys);
         _listShaped = true;
         _shownListFilter = v.filter;
         _shownGrid = v.grid;
         _list->setCardFrame(!v.grid);
         _list->setSpacing(v.grid ? kStyle.tileGap : 0);
         _list->setTiles(v.grid ? LazyList::Tiles{kStyle.tileWidth, kStyle.tileHeight} : LazyList::Tiles{});
-        _list->reset(keys);
     } else {
         _list->setKeys(keys);
     }

@@ -5,10 +5,7 @@
 #include "theme/fz.h"
 #include "theme/theme.h"
 
-#include <QAccessible>
 #include <QApplication>
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -17,27 +14,24 @@
 
 namespace {
 struct ListStyle {
-    int fallbackHeight = 48;   // a row's height before any row was measured
     int wheelStep = 48;
     qreal buildMargin = 0.5;   // rows built beyond each edge, in viewport heights
 };
 constexpr ListStyle kList;
-
-bool takesTab(const QWidget *w)
-{
-    return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();
-}
 } // namespace
 
-int tileColumns(int width, int maxWidth, int gap)
-{
-    // Enough columns to keep tiles within the maximum, but never so many that a tile gets
-    // too narrow for its content.
-    int cols = std::max(1, (width + gap + maxWidth + gap - 1) / (maxWidth + gap));
-    while (cols > 1 && (width - gap * (cols - 1)) / cols < maxWidth * 5 / 6)
-        --cols;
-    return cols;
-}
+// While an update binds or releases rows, nothing is placed and no focus search runs: a row that
+// hides its focused control moves the focus synchronously, and the update hands it on at its end.
+class ListUpdate {
+public:
+    explicit ListUpdate(LazyList *list) : _list(list) { ++_list->_updating; }
+    ~ListUpdate() { --_list->_updating; }
+    ListUpdate(const ListUpdate &) = delete;
+    ListUpdate &operator=(const ListUpdate &) = delete;
+
+private:
+    LazyList *_list;
+};
 
 LazyList::LazyList(QWidget *parent) : QAbstractScrollArea(parent), _viewport(new LazyListViewport(this))
 {
@@ -62,32 +56,30 @@ LazyList::~LazyList()
 
 void LazyList::setDelegate(Delegate delegate) { _delegate = std::move(delegate); }
 
+// A new shape is placed on the next turn of the event loop: a screen may change it before it
+// hands over the keys that go with its new data, and no row is bound in between.
 void LazyList::setSpacing(int spacing)
 {
-    _spacing = spacing;
-    _dirty = true;
-    _layout();
+    _geo.setSpacing(spacing);
+    _schedule();
 }
 
 void LazyList::setMargins(const QMargins &margins)
 {
-    _margins = margins;
-    _dirty = true;
-    _layout();
+    _geo.setMargins(margins);
+    _schedule();
 }
 
 void LazyList::setCardFrame(bool card)
 {
-    _card = card;
-    _dirty = true;
-    _layout();
+    _geo.setCard(card);
+    _schedule();
 }
 
 void LazyList::setTiles(const Tiles &tiles)
 {
-    _tiles = tiles;
-    _dirty = true;
-    _layout();
+    _geo.setTiles(tiles);
+    _schedule();
 }
 
 void LazyList::setFitContent(int maxHeight)
@@ -99,186 +91,126 @@ void LazyList::setFitContent(int maxHeight)
 
 void LazyList::reset(const QStringList &keys)
 {
-    // The owner's items already changed: nothing may be bound from the old keys meanwhile.
-    for (const QString &key : _built.keys())
-        _release(key);
-    _keys.clear();
-    _index.clear();
-    _dirty = true;
-    verticalScrollBar()->setValue(0);
-    setKeys(keys);
+    const bool keyboard = _focusInside;
+    {
+        ListUpdate update(this);
+        if (keyboard)
+            _holdKeyboard();
+        // The old keys go before any row does: whatever the focus does meanwhile, nothing can be
+        // built or bound from them against the owner's new items.
+        _geo.swapKeys(ListKeys::of(keys));
+        for (const auto &[key, row] : _rows.built())
+            _release(key);
+        _current.clear();
+        verticalScrollBar()->setValue(0);
+        _syncFocusPolicy();
+    }
+    _layout();
+    _rows.trim();
+    _viewport->keysChanged();
+    if (keyboard && _focusInside)
+        focusItem(0);
 }
 
 void LazyList::setKeys(const QStringList &keys)
 {
-    if (keys == _keys)
-        setKeys(ListKeys{_keys, _index});   // shares both: nothing is indexed again
+    if (keys == this->keys())
+        setKeys(ListKeys{this->keys(), {}});   // nothing is indexed again
     else
         setKeys(ListKeys::of(keys));
 }
 
 void LazyList::setKeys(ListKeys prepared)
 {
-    const QStringList &keys = prepared.keys;
     // The first row in view keeps its place on screen whatever came or went above it.
     QString anchor;
     int anchorDelta = 0;
     // At the very top the list stays at the top, so what arrives first is seen.
-    if (const int first = _firstVisible(); first >= 0 && scrollValue() > 0) {
-        anchor = _keys.at(first);
+    if (const int first = _geo.firstFrom(scrollValue()); first >= 0 && scrollValue() > 0) {
+        anchor = keys().at(first);
         anchorDelta = itemTop(first) - scrollValue();
     }
+    QWidget *focus = QApplication::focusWidget();
+    const int focusAt = focus ? _indexOfWidget(focus) : -1;
+    const QString focusKey = focusAt >= 0 ? keys().at(focusAt) : QString();
 
-    int lostFocusAt = -1;
-    if (keys != _keys) {
-        _dirty = true;
-        const QHash<QString, int> oldIndex = std::exchange(_index, std::move(prepared.index));
-        _keys = std::move(prepared.keys);
-        for (const QString &key : _built.keys()) {
-            if (_index.contains(key))
-                continue;
-            QWidget *row = _built.value(key);
-            // The keyboard goes to the item that takes the place of the one that left.
-            if (QWidget *f = QApplication::focusWidget(); f && (f == row || row->isAncestorOf(f)))
-                lostFocusAt = oldIndex.value(key, 0);
-            _release(key);
+    {
+        ListUpdate update(this);
+        if (prepared.keys != keys()) {
+            _geo.swapKeys(std::move(prepared));
+            for (const auto &[key, row] : _rows.built())
+                if (indexOf(key) < 0)
+                    _release(key);
+            _geo.dropStaleHeights();
         }
-        if (_measured.size() > 2 * _keys.size() + 64)
-            _measured.removeIf([this](const QHash<QString, int>::iterator it) { return !_index.contains(it.key()); });
-    }
-    // A row whose item now takes another kind of row makes way for one of that kind.
-    for (const QString &key : _built.keys())
-        if (_kindAt(_index.value(key)) != _kindOf.value(_built.value(key)))
-            _release(key);
-    for (auto it = _built.cbegin(); it != _built.cend(); ++it)
+        // A row whose item now takes another kind of row makes way for one of that kind.
+        for (const auto &[key, row] : _rows.built())
+            if (_kindAt(indexOf(key)) != _rows.kindOf(row))
+                _release(key);
         if (_delegate.bind)
-            _delegate.bind(it.value(), _index.value(it.key()));
-    _syncFocusPolicy();
-
-    if (!anchor.isEmpty() && _index.contains(anchor)) {
-        _offsets();
-        _layoutScrollRange();
-        setScrollValue(itemTop(_index.value(anchor)) - anchorDelta);
+            for (const auto &[key, row] : _rows.built())
+                _delegate.bind(row, indexOf(key));
+        _syncFocusPolicy();
+        if (!anchor.isEmpty() && indexOf(anchor) >= 0) {
+            _layoutScrollRange();
+            setScrollValue(itemTop(indexOf(anchor)) - anchorDelta);
+        }
     }
     _layout();
-    _trimPools();
-    if (lostFocusAt >= 0 && !_keys.isEmpty())
-        focusItem(std::min<int>(lostFocusAt, int(_keys.size()) - 1));
+    _rows.trim();
+    _viewport->keysChanged();
+    if (!focusKey.isEmpty())
+        _restoreKeyboard(focusKey, focusAt);
 }
 
 void LazyList::rebind(const QString &key)
 {
-    QWidget *row = _built.value(key);
+    QWidget *row = _rows.row(key);
     if (!row)
         return;
-    if (_kindAt(_index.value(key)) != _kindOf.value(row))
-        _release(key);   // the next layout builds a row of the right kind
-    else if (_delegate.bind)
-        _delegate.bind(row, _index.value(key));
+    const bool keyboard = _hasKeyboard(row);
+    {
+        ListUpdate update(this);
+        if (_kindAt(indexOf(key)) != _rows.kindOf(row))
+            _release(key);   // the next layout builds a row of the right kind
+        else if (_delegate.bind)
+            _delegate.bind(row, indexOf(key));
+    }
     _schedule();
+    if (keyboard)
+        _restoreKeyboard(key, indexOf(key));
 }
 
 QWidget *LazyList::rowAt(int index) const
 {
-    return index >= 0 && index < _keys.size() ? _built.value(_keys.at(index)) : nullptr;
+    return index >= 0 && index < count() ? _rows.row(keys().at(index)) : nullptr;
 }
+
+int LazyList::rowWidgetCount() const { return _rows.widgetCount(); }
 
 QStringList LazyList::builtKeys() const
 {
-    QStringList keys = _built.keys();
-    std::sort(keys.begin(), keys.end(), [this](const QString &a, const QString &b) { return _index.value(a) < _index.value(b); });
-    return keys;
+    QStringList out;
+    for (const auto &[key, row] : _rows.built())
+        out.append(key);
+    std::sort(out.begin(), out.end(), [this](const QString &a, const QString &b) { return indexOf(a) < indexOf(b); });
+    return out;
 }
 
 int LazyList::scrollValue() const { return verticalScrollBar()->value(); }
 
 void LazyList::setScrollValue(int value) { verticalScrollBar()->setValue(value); }
 
-int LazyList::_firstVisible() const
-{
-    _offsets();
-    const int lines = int(_tops.size()) - 1;
-    if (lines <= 0)
-        return -1;
-    const int gap = _card ? 1 : _spacing;
-    // The first line whose bottom reaches into the view.
-    const auto begin = _tops.begin() + 1, end = _tops.begin() + lines + 1;
-    const int line = std::min(lines - 1, int(std::upper_bound(begin, end, scrollValue() + gap) - begin));
-    return line * _columns();
-}
-
-int LazyList::_columns() const
-{
-    if (_tiles.maxWidth <= 0)
-        return 1;
-    return tileColumns(_viewport->width() - _margins.left() - _margins.right(), _tiles.maxWidth, _spacing);
-}
-
-int LazyList::_rowOfItem(int index) const
-{
-    if (index < 0 || index >= _keys.size())
-        return -1;
-    return index / _columns();
-}
-
-void LazyList::_offsets() const
-{
-    if (!_dirty)
-        return;
-    _dirty = false;
-    const int cols = _columns();
-    const int lines = int((_keys.size() + cols - 1) / cols);
-    const int gap = _card ? 1 : _spacing;
-    const int estimate = _estimate > 0 ? _estimate : kList.fallbackHeight;
-    // Heights go in first and the tops follow by summing: only the few measured rows are looked
-    // up by key, so a long list costs one pass over plain numbers, not a hash per row.
-    _tops.assign(std::size_t(lines) + 1, _tiles.maxWidth > 0 ? _tiles.height : estimate);
-    if (_tiles.maxWidth <= 0) {
-        for (auto it = _measured.cbegin(); it != _measured.cend(); ++it)
-            if (const auto at = _index.constFind(it.key()); at != _index.cend() && at.value() < lines)
-                _tops[std::size_t(at.value())] = it.value();
-    }
-    int y = _margins.top() + (_card ? 1 : 0);
-    for (std::size_t line = 0; line < std::size_t(lines); ++line)
-        y += std::exchange(_tops[line], y) + gap;
-    _tops[std::size_t(lines)] = y;
-}
-
-int LazyList::contentHeight() const
-{
-    _offsets();
-    if (_keys.isEmpty())
-        return 0;
-    const int gap = _card ? 1 : _spacing;
-    return _tops.back() - gap + _margins.bottom() + (_card ? 1 : 0);
-}
+int LazyList::contentHeight() const { return _geo.contentHeight(); }
 
 int LazyList::itemTop(int index) const { return _itemRect(index).top(); }
 
 int LazyList::itemHeight(int index) const { return _itemRect(index).height(); }
 
-QRect LazyList::_itemRect(int index) const
-{
-    _offsets();
-    const int line = _rowOfItem(index);
-    if (line < 0)
-        return {};
-    const std::size_t l = std::size_t(line);
-    const int gap = _card ? 1 : _spacing;
-    const int inset = _card ? 1 : 0;
-    const int width = _viewport->width() - _margins.left() - _margins.right() - 2 * inset;
-    const int height = _tops[l + 1] - _tops[l] - gap;
-    if (_tiles.maxWidth <= 0)
-        return {_margins.left() + inset, _tops[l], width, height};
-    const int cols = _columns();
-    const int tileWidth = std::min(_tiles.maxWidth, (width - _spacing * (cols - 1)) / cols);
-    return {_margins.left() + (index % cols) * (tileWidth + _spacing), _tops[l], tileWidth, height};
-}
-
 int LazyList::_measure(QWidget *row, int width) const
 {
-    if (_tiles.maxWidth > 0)
-        return _tiles.height;
+    if (_geo.tiled())
+        return _geo.tileHeight();
     // As a layout would: the hint, within the row's own limits.
     const int hint = row->hasHeightForWidth() ? row->heightForWidth(width) : row->sizeHint().height();
     return std::clamp(hint, row->minimumHeight(), std::max(row->minimumHeight(), row->maximumHeight()));
@@ -286,6 +218,7 @@ int LazyList::_measure(QWidget *row, int width) const
 
 void LazyList::_layoutScrollRange()
 {
+    _geo.setWidth(_viewport->width());
     const int page = _viewport->height();
     QScrollBar *bar = verticalScrollBar();
     bar->setPageStep(page);
@@ -308,6 +241,10 @@ void LazyList::_schedule()
 
 void LazyList::_layout()
 {
+    if (_updating > 0) {
+        _schedule();
+        return;
+    }
     if (_placing)
         return;
     _placing = true;
@@ -326,69 +263,36 @@ void LazyList::_layout()
 
 bool LazyList::_placeRows()
 {
-    const int inset = _card ? 1 : 0;
-    const int rowWidth = _viewport->width() - _margins.left() - _margins.right() - 2 * inset;
-    if (rowWidth != _measuredWidth && _tiles.maxWidth <= 0) {
-        _measured.clear();
-        _measuredWidth = rowWidth;
-        _dirty = true;
-    }
     _layoutScrollRange();
     const int y = scrollValue();
     const int page = _viewport->height();
     const int margin = int(page * kList.buildMargin);
-    const int lines = int(_tops.size()) - 1;
+    const auto [from, to] = _geo.itemsBetween(y - margin, y + page + margin);
 
-    int first = 0, last = -1;
-    if (lines > 0) {
-        const auto begin = _tops.begin(), end = _tops.begin() + lines;
-        first = int(std::upper_bound(begin, end, y - margin) - begin) - 1;
-        last = int(std::upper_bound(begin, end, y + page + margin) - begin) - 1;
-        first = std::clamp(first, 0, lines - 1);
-        last = std::clamp(last, 0, lines - 1);
-    }
-    const int cols = _columns();
-    const int from = first * cols;
-    const int to = std::min(int(_keys.size()), (last + 1) * cols);   // exclusive
-
-    QWidget *focus = QApplication::focusWidget();
     bool membership = false;
-    for (const QString &key : _built.keys()) {
-        const int index = _index.value(key, -1);
-        if (index >= from && index < to)
-            continue;
-        QWidget *row = _built.value(key);
+    for (const auto &[key, row] : _rows.built()) {
+        const int index = indexOf(key);
         // The row with the keyboard stays built where it is, out of sight, so the focus stays.
-        if (focus && (focus == row || row->isAncestorOf(focus)))
+        if ((index >= from && index < to) || _hasKeyboard(row))
             continue;
         _release(key);
         membership = true;
     }
 
     bool changed = false;
+    const int rowWidth = _geo.rowWidth();
     for (int index = from; index < to; ++index) {
-        const QString &key = _keys.at(index);
-        if (!_built.contains(key)) {
+        const QString &key = keys().at(index);
+        if (!_rows.has(key)) {
             _take(key, index);
             membership = true;
         }
-        if (_tiles.maxWidth > 0)
-            continue;
-        const int h = _measure(_built.value(key), rowWidth);
-        if (_measured.value(key, -1) != h) {
-            _measured.insert(key, h);
-            if (_estimate <= 0)
-                _estimate = h;
-            _dirty = true;
+        if (!_geo.tiled() && _geo.measured(key, _measure(_rows.row(key), rowWidth)))
             changed = true;
-        }
     }
-    if (changed)
-        _offsets();
 
-    for (auto it = _built.cbegin(); it != _built.cend(); ++it) {
-        const QRect where = _itemRect(_index.value(it.key())).translated(0, -y);
-        QWidget *row = it.value();
+    for (const auto &[key, row] : _rows.built()) {
+        const QRect where = _itemRect(indexOf(key)).translated(0, -y);
         if (row->geometry() != where)
             row->setGeometry(where);
         if (row->isHidden())
@@ -400,55 +304,31 @@ bool LazyList::_placeRows()
     return changed;
 }
 
-int LazyList::rowWidgetCount() const
+void LazyList::_take(const QString &key, int index)
 {
-    int count = int(_built.size());
-    for (const QList<QWidget *> &pool : _pools)
-        count += int(pool.size());
-    return count;
-}
-
-QWidget *LazyList::_take(const QString &key, int index)
-{
-    const int kind = _kindAt(index);
-    QList<QWidget *> &pool = _pools[kind];
-    QWidget *row = nullptr;
-    if (!pool.isEmpty()) {
-        row = pool.takeLast();
-    } else {
-        row = _delegate.create ? _delegate.create(kind) : new QWidget;
+    bool fresh = false;
+    QWidget *row = _rows.take(key, _kindAt(index), _delegate.create, &fresh);
+    if (fresh) {
         row->setParent(_viewport);
-        _kindOf.insert(row, kind);
         _watch(row);
     }
-    _built.insert(key, row);
-    _keyOf.insert(row, key);
-    if (_delegate.bind)
+    if (_delegate.bind) {
+        ListUpdate update(this);
         _delegate.bind(row, index);
-    return row;
+    }
 }
 
 void LazyList::_release(const QString &key)
 {
-    QWidget *row = _built.take(key);
+    QWidget *row = _rows.row(key);
     if (!row)
         return;
-    _keyOf.remove(row);
+    // A row with the keyboard hands it to the list first, so hiding it sends the focus nowhere
+    // else (the dialog's buttons, say) and builds nothing meanwhile.
+    if (_hasKeyboard(row))
+        _holdKeyboard();
+    _rows.release(key);
     row->hide();
-    _pools[_kindOf.value(row)].append(row);
-}
-
-void LazyList::_trimPools()
-{
-    // Rows of items that left were offered to the items that came; the ones left over go (later:
-    // one of them may be the sender of what caused the update).
-    for (QList<QWidget *> &pool : _pools) {
-        for (QWidget *row : std::as_const(pool)) {
-            _kindOf.remove(row);
-            row->deleteLater();
-        }
-        pool.clear();
-    }
 }
 
 void LazyList::_watch(QWidget *widget)
@@ -459,209 +339,28 @@ void LazyList::_watch(QWidget *widget)
             _watch(w);
 }
 
-int LazyList::_indexOfWidget(const QWidget *widget) const
-{
-    while (widget && widget->parentWidget() != _viewport)
-        widget = widget->parentWidget();
-    if (!widget)
-        return -1;
-    const auto it = _keyOf.constFind(const_cast<QWidget *>(widget));
-    return it == _keyOf.cend() ? -1 : _index.value(it.value(), -1);
-}
-
 QWidget *LazyList::ensureVisible(int index)
 {
-    if (index < 0 || index >= _keys.size())
+    if (index < 0 || index >= count())
         return nullptr;
+    const QMargins &margins = _geo.margins();
     for (int pass = 0; pass < 3; ++pass) {
         const QRect r = _itemRect(index);
         const int y = scrollValue(), page = _viewport->height();
         if (r.top() < y)
-            setScrollValue(r.top() - _margins.top());
+            setScrollValue(r.top() - margins.top());
         else if (r.bottom() > y + page)
-            setScrollValue(r.bottom() + 1 - page + _margins.bottom());
+            setScrollValue(r.bottom() + 1 - page + margins.bottom());
         _layout();
-        if (_built.contains(_keys.at(index)) && _itemRect(index) == r)
+        if (_rows.has(keys().at(index)) && _itemRect(index) == r)
             break;
     }
-    return _built.value(_keys.at(index));
-}
-
-QList<QWidget *> LazyList::_stops(QWidget *row) const
-{
-    QList<QWidget *> stops;
-    if (!row)
-        return stops;
-    QWidget *w = row;
-    do {
-        if ((w == row || row->isAncestorOf(w)) && takesTab(w)) {
-            // Controls inside a list nested in the row belong to that list (the row itself is
-            // never nested: the search stops below it).
-            bool nested = false;
-            for (QWidget *p = w == row ? nullptr : w->parentWidget(); p && p != row; p = p->parentWidget())
-                if (qobject_cast<LazyList *>(p))
-                    nested = true;
-            if (!nested)
-                stops.append(w);
-        }
-        w = w->nextInFocusChain();
-    } while (w && w != row);
-    return stops;
-}
-
-bool LazyList::focusItem(int index, bool backwards)
-{
-    if (_keys.isEmpty())
-        return false;
-    index = std::clamp(index, 0, int(_keys.size()) - 1);
-    const int step = backwards ? -1 : 1;
-    // Rows without a control are passed over, in the direction of travel.
-    for (int i = index; i >= 0 && i < _keys.size(); i += step) {
-        const QList<QWidget *> stops = _stops(ensureVisible(i));
-        if (stops.isEmpty())
-            continue;
-        _moving = true;
-        (backwards ? stops.last() : stops.first())->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-        _moving = false;
-        _current = _keys.at(i);
-        return true;
-    }
-    return false;
-}
-
-bool LazyList::_leave(bool next)
-{
-    QWidget *w = this;
-    for (;;) {
-        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (!w || w == this)
-            return false;
-        if (isAncestorOf(w) || !takesTab(w) || w->window() != window())
-            continue;
-        _moving = true;
-        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-        _moving = false;
-        return true;
-    }
-}
-
-bool LazyList::focusNextPrevChild(bool next)
-{
-    QWidget *f = QApplication::focusWidget();
-    const int index = f ? _indexOfWidget(f) : -1;
-    if (index < 0)
-        return QAbstractScrollArea::focusNextPrevChild(next);
-    const QList<QWidget *> stops = _stops(rowAt(index));
-    const qsizetype at = stops.indexOf(f);
-    if (at >= 0 && (next ? at + 1 < stops.size() : at > 0)) {
-        _moving = true;
-        stops.at(next ? at + 1 : at - 1)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-        _moving = false;
-        return true;
-    }
-    const int target = index + (next ? 1 : -1);
-    if (target >= 0 && target < _keys.size() && focusItem(target, !next))
-        return true;
-    return _leave(next) || QAbstractScrollArea::focusNextPrevChild(next);
-}
-
-bool LazyList::_onKey(QWidget *from, int key)
-{
-    const int index = _indexOfWidget(from);
-    if (index < 0)
-        return false;
-    const int page = std::max(1, _viewport->height());
-    int target = index;
-    switch (key) {
-    case Qt::Key_Up: target = index - _columns(); break;
-    case Qt::Key_Down: target = index + _columns(); break;
-    case Qt::Key_Home: target = 0; break;
-    case Qt::Key_End: target = int(_keys.size()) - 1; break;
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown: {
-        _offsets();
-        const int y = itemTop(index) + (key == Qt::Key_PageUp ? -page : page);
-        const auto begin = _tops.begin(), end = _tops.end() - 1;
-        const int line = std::clamp(int(std::upper_bound(begin, end, y) - begin) - 1, 0, int(_tops.size()) - 2);
-        target = std::min(int(_keys.size()) - 1, line * _columns() + index % _columns());
-        break;
-    }
-    default: return false;
-    }
-    if (target >= 0 && target < _keys.size() && target != index)
-        focusItem(target);
-    return true;   // at either end the key stops here instead of wandering out of the list
-}
-
-bool LazyList::eventFilter(QObject *watched, QEvent *event)
-{
-    auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget)
-        return false;
-    switch (event->type()) {
-    case QEvent::ChildPolished: {
-        auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child());
-        if (child && !qobject_cast<LazyList *>(child))
-            _watch(child);
-        break;
-    }
-    case QEvent::FocusIn: {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        const int index = _indexOfWidget(widget);
-        if (!_moving && !_focusInside && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
-            // Coming in with Tab from outside lands on the current item, not on whichever
-            // reused row happens to sit first in the focus chain.
-            const int current = _index.value(_current, -1);
-            if (current >= 0 && current != index) {
-                const bool back = reason == Qt::BacktabFocusReason;
-                QMetaObject::invokeMethod(this, [this, current, back] { focusItem(current, back); }, Qt::QueuedConnection);
-                break;
-            }
-        }
-        if (index >= 0)
-            _current = _keys.at(index);
-        break;
-    }
-    case QEvent::KeyPress: {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->modifiers() & ~Qt::KeypadModifier)
-            return false;
-        switch (key->key()) {
-        case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp: case Qt::Key_PageDown:
-        case Qt::Key_Home: case Qt::Key_End:
-            return _onKey(widget, key->key());
-        default: break;
-        }
-        break;
-    }
-    default: break;
-    }
-    return false;
-}
-
-void LazyList::focusInEvent(QFocusEvent *event)
-{
-    QAbstractScrollArea::focusInEvent(event);
-    // The list is one stop in the tab chain; its rows take the keyboard from it.
-    const int current = _index.value(_current, -1);
-    focusItem(current >= 0 ? current : std::max(0, _firstVisible()), event->reason() == Qt::BacktabFocusReason);
-    // Screen readers heard of the row first and of the list last, while the row has the keyboard:
-    // they hear of the row again once the list's own focus news is out.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            QWidget *f = QApplication::focusWidget();
-            if (f && isAncestorOf(f) && QAccessible::isActive()) {
-                QAccessibleEvent focus(f, QAccessible::Focus);
-                QAccessible::updateAccessibility(&focus);
-            }
-        },
-        Qt::QueuedConnection);
+    return _rows.row(keys().at(index));
 }
 
 void LazyList::_syncFocusPolicy()
 {
-    setFocusPolicy(_keys.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
+    setFocusPolicy(count() == 0 ? Qt::NoFocus : Qt::TabFocus);
     // The scroll bar reads as the list it moves.
     if (verticalScrollBar()->accessibleName() != accessibleName())
         verticalScrollBar()->setAccessibleName(accessibleName());
@@ -680,7 +379,7 @@ bool LazyList::viewportEvent(QEvent *event)
 void LazyList::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    _dirty = true;
+    _geo.invalidate();
     _layout();
 }
 
@@ -703,16 +402,16 @@ QSize LazyList::minimumSizeHint() const
 void LazyList::paintEvent(QPaintEvent *)
 {
     // The scroll area hands its viewport's paint events to this one, which paints on the viewport.
-    if (!_card || _keys.isEmpty())
+    if (!_geo.card() || count() == 0)
         return;
     const Fz &t = fz();
     QPainter p(_viewport);
     const int y = scrollValue();
-    paintCard(p, QRectF(_margins.left(), _margins.top() - y, _viewport->width() - _margins.left() - _margins.right(),
-                        contentHeight() - _margins.top() - _margins.bottom()));
+    const QMargins &m = _geo.margins();
+    paintCard(p, QRectF(m.left(), m.top() - y, _viewport->width() - m.left() - m.right(), contentHeight() - m.top() - m.bottom()));
     // The rule between two rows lies in the one-unit gap above the lower one.
-    for (auto it = _built.cbegin(); it != _built.cend(); ++it) {
-        const int index = _index.value(it.key());
+    for (const auto &[key, row] : _rows.built()) {
+        const int index = indexOf(key);
         if (index == 0)
             continue;
         const QRect r = _itemRect(index);

@@ -1,27 +1,26 @@
 #pragma once
 
 #include "models/list_keys.h"
+#include "theme/components/list_geometry.h"
+#include "theme/components/list_rows.h"
 
 #include <QAbstractScrollArea>
-#include <QHash>
 #include <QList>
 #include <QString>
 
 #include <functional>
-#include <vector>
 
 class LazyListViewport;
-
-// Columns of tiles at most maxWidth wide that fit in a width, at least one.
-int tileColumns(int width, int maxWidth, int gap);
 
 // A list of any length whose rows are real widgets, built only for the rows on screen plus a
 // small margin and reused as the user scrolls. Items are known by key: a row keeps its widget
 // (and so its focus and hover) across updates while its key stays, and an update rebinds only
 // the rows that are built. Rows may differ in height and change it (a card that opens); the
 // list measures the rows it builds and estimates the others. The keyboard reaches every row
-// (Tab, arrows, Page Up/Down, Home/End build what they reach), and screen readers see a list
-// with one item per entry, built or not.
+// (Tab, arrows, Page Up/Down, Home/End build what they reach, and pass rows without a control
+// within a view's height), and screen readers see a list with one item per entry, built or not.
+// The parts: list_geometry (keys and places), list_rows (row widgets in use and for reuse),
+// lazy_list_keyboard.cpp (focus and keys), lazy_list_viewport (screen readers).
 class LazyList : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -37,11 +36,7 @@ public:
         // rows are reused within their kind only.
         std::function<int(int index)> kind = {};
     };
-    // Equal tiles in columns as wide as fit, at most maxWidth each (a grid instead of rows).
-    struct Tiles {
-        int maxWidth = 0;
-        int height = 0;
-    };
+    using Tiles = ListTiles;
 
     explicit LazyList(QWidget *parent = nullptr);
     ~LazyList() override;
@@ -52,7 +47,8 @@ public:
     void setKeys(const QStringList &keys);
     // The same, with the keys indexed beforehand (off the window's thread for long lists).
     void setKeys(ListKeys keys);
-    // Back at the top with nothing built, as for another filter or another view.
+    // Back at the top with nothing built, as for another filter or another view. The keyboard,
+    // if it was in the list, stays in it, on the first row that takes it.
     void reset(const QStringList &keys);
     // Rebinds the row of one item if it is built (its item changed between updates).
     void rebind(const QString &key);
@@ -66,17 +62,17 @@ public:
     // The list asks for the height of its content, up to this limit, instead of filling its space.
     void setFitContent(int maxHeight);
 
-    int count() const { return int(_keys.size()); }
-    const QStringList &keys() const { return _keys; }
+    int count() const { return _geo.count(); }
+    const QStringList &keys() const { return _geo.keys(); }
     // The row built for an item, or nothing.
-    QWidget *rowFor(const QString &key) const { return _built.value(key); }
+    QWidget *rowFor(const QString &key) const { return _rows.row(key); }
     QWidget *rowAt(int index) const;
     // Every row widget that exists, in use or waiting for reuse.
     int rowWidgetCount() const;
     // Keys of the rows in use now, in list order.
     QStringList builtKeys() const;
-    int indexOf(const QString &key) const { return _index.value(key, -1); }
-    QString keyOf(QWidget *row) const { return _keyOf.value(row); }
+    int indexOf(const QString &key) const { return _geo.indexOf(key); }
+    QString keyOf(QWidget *row) const { return _rows.keyOf(row); }
     // The screen-reader name of an item, built or not.
     QString itemName(int index) const { return _delegate.name && index >= 0 && index < count() ? _delegate.name(index) : QString(); }
     // The item whose row has or last had the keyboard.
@@ -89,7 +85,8 @@ public:
     void setScrollValue(int value);
     // Scrolls just enough for the item to be seen, and builds its row.
     QWidget *ensureVisible(int index);
-    // Gives the keyboard to an item (its first control, or its last one when backwards).
+    // Gives the keyboard to an item (its first control, or its last one when backwards); an item
+    // without a control passes it on in that direction, within a view's height.
     bool focusItem(int index, bool backwards = false);
 
     QSize sizeHint() const override;
@@ -106,49 +103,40 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void focusInEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    friend class ListUpdate;
+    // Placement
     void _schedule();
     void _layout();
     bool _placeRows();
-    void _offsets() const;
     void _layoutScrollRange();
-    int _firstVisible() const;
     int _measure(QWidget *row, int width) const;
-    int _columns() const;
-    int _rowOfItem(int index) const;
-    QRect _itemRect(int index) const;
-    int _indexOfWidget(const QWidget *widget) const;
+    QRect _itemRect(int index) const { return _geo.itemRect(index); }
     int _kindAt(int index) const { return _delegate.kind ? _delegate.kind(index) : 0; }
-    QWidget *_take(const QString &key, int index);
+    void _take(const QString &key, int index);
     void _release(const QString &key);
-    void _trimPools();
     void _watch(QWidget *widget);
+    // Keyboard (lazy_list_keyboard.cpp)
+    bool _hasKeyboard(const QWidget *row) const;
+    void _holdKeyboard();
+    void _restoreKeyboard(const QString &key, int fallback);
+    int _indexOfWidget(const QWidget *widget) const;
     QList<QWidget *> _stops(QWidget *row) const;
+    bool _focusFrom(int index, int step, bool lastControl);
     bool _leave(bool next);
     bool _onKey(QWidget *from, int key);
     void _syncFocusPolicy();
 
     Delegate _delegate;
     LazyListViewport *_viewport;
-    QStringList _keys;
-    QHash<QString, int> _index;
-    QHash<QString, QWidget *> _built;
-    QHash<QWidget *, QString> _keyOf;
-    QHash<int, QList<QWidget *>> _pools;   // rows waiting for reuse, by kind
-    QHash<QWidget *, int> _kindOf;
-    QHash<QString, int> _measured;   // heights seen for the current width, by key
-    int _measuredWidth = -1;
-    int _estimate = 0;               // for rows never built: the first height measured
-    mutable std::vector<int> _tops;  // top of each line (a row, or a line of tiles), plus the end
-    mutable bool _dirty = true;
+    ListGeometry _geo;
+    ListRows _rows;
     bool _scheduled = false;
     bool _placing = false;
-    int _spacing = 0;
-    QMargins _margins;
-    bool _card = false;
-    Tiles _tiles;
+    int _updating = 0;               // an update binds or releases rows: no placement, no focus search
     int _fitMax = -1;
     int _fitHeight = -1;
     QString _current;

@@ -3,11 +3,7 @@
 #include "theme/components/lazy_list.h"
 
 #include <QAccessibleWidget>
-#include <QHash>
 #include <QPointer>
-
-LazyListViewport::LazyListViewport(LazyList *list) : QWidget(list), _list(list) {}
-
 
 namespace {
 
@@ -44,11 +40,6 @@ private:
 class ListAccessible : public QAccessibleWidget {
 public:
     explicit ListAccessible(LazyListViewport *viewport) : QAccessibleWidget(viewport, QAccessible::List) {}
-    ~ListAccessible() override
-    {
-        for (QAccessible::Id id : std::as_const(_pending))
-            QAccessible::deleteAccessibleInterface(id);
-    }
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
@@ -65,13 +56,7 @@ public:
         const QString &key = list()->keys().at(index);
         if (QWidget *row = list()->rowFor(key))
             return QAccessible::queryAccessibleInterface(row);
-        auto it = _pending.constFind(key);
-        if (it != _pending.cend())
-            if (QAccessibleInterface *iface = QAccessible::accessibleInterface(it.value()); iface && iface->isValid())
-                return iface;
-        auto *iface = new PendingItemAccessible(viewport(), key);
-        _pending.insert(key, QAccessible::registerAccessibleInterface(iface));
-        return iface;
+        return viewport()->pendingItem(key);
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
@@ -79,16 +64,12 @@ public:
             return -1;
         if (auto *w = qobject_cast<QWidget *>(child->object()))
             return w->parentWidget() == widget() ? list()->indexOf(list()->keyOf(w)) : -1;
-        for (auto it = _pending.cbegin(); it != _pending.cend(); ++it)
-            if (QAccessible::accessibleInterface(it.value()) == child)
-                return list()->indexOf(it.key());
-        return -1;
+        return viewport()->pendingIndex(child);
     }
 
 private:
     LazyListViewport *viewport() const { return static_cast<LazyListViewport *>(widget()); }
     LazyList *list() const { return viewport()->list(); }
-    mutable QHash<QString, QAccessible::Id> _pending;
 };
 
 QString PendingItemAccessible::text(QAccessible::Text t) const
@@ -110,5 +91,43 @@ QRect PendingItemAccessible::rect() const
 }
 
 } // namespace
+
+LazyListViewport::LazyListViewport(LazyList *list) : QWidget(list), _list(list) {}
+
+LazyListViewport::~LazyListViewport()
+{
+    for (QAccessible::Id id : std::as_const(_pending))
+        QAccessible::deleteAccessibleInterface(id);
+}
+
+QAccessibleInterface *LazyListViewport::pendingItem(const QString &key)
+{
+    if (const auto it = _pending.constFind(key); it != _pending.cend())
+        if (QAccessibleInterface *iface = QAccessible::accessibleInterface(it.value()))
+            return iface;
+    auto *iface = new PendingItemAccessible(this, key);
+    _pending.insert(key, QAccessible::registerAccessibleInterface(iface));
+    _pendingKey.insert(iface, key);
+    return iface;
+}
+
+int LazyListViewport::pendingIndex(const QAccessibleInterface *item) const
+{
+    const auto it = _pendingKey.constFind(item);
+    return it == _pendingKey.cend() ? -1 : _list->indexOf(it.value());
+}
+
+void LazyListViewport::keysChanged()
+{
+    for (auto it = _pending.begin(); it != _pending.end();) {
+        if (_list->indexOf(it.key()) >= 0) {
+            ++it;
+            continue;
+        }
+        _pendingKey.remove(QAccessible::accessibleInterface(it.value()));
+        QAccessible::deleteAccessibleInterface(it.value());
+        it = _pending.erase(it);
+    }
+}
 
 QAccessibleInterface *lazyListAccessible(LazyListViewport *viewport) { return new ListAccessible(viewport); }

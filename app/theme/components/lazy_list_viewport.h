@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QAccessible>
+#include <QHash>
 #include <QWidget>
 
 class LazyList;
@@ -10,10 +12,20 @@ class LazyListViewport : public QWidget {
     Q_OBJECT
 public:
     explicit LazyListViewport(LazyList *list);
+    ~LazyListViewport() override;
     LazyList *list() const { return _list; }
+
+    // The stand-in a screen reader gets for an item whose row is not built, made once per key.
+    QAccessibleInterface *pendingItem(const QString &key);
+    // The item a stand-in stands for, or -1 (not one of this list's, or its key left).
+    int pendingIndex(const QAccessibleInterface *item) const;
+    // The list's keys changed: stand-ins of keys that left are deleted.
+    void keysChanged();
 
 private:
     LazyList *_list;
+    QHash<QString, QAccessible::Id> _pending;
+    QHash<const QAccessibleInterface *, QString> _pendingKey;
 };
 
 class QAccessibleInterface;

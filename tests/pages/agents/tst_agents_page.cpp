@@ -24,6 +24,7 @@
 #include "theme/spinner.h"
 #include "window/app_window.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -198,9 +199,11 @@ private Q_SLOTS:
     void detailStates_data();
     void detailStates();
     void editAndStopAShare();
+    void shareCardsStayWithTheirShare();
     void newShareThroughThePicker();
     void pickerStatesAndFileCount();
     void pickerDropsALateAnswer();
+    void pickerKeepsTheKeyboardOnAShorterListing();
     void cancelledPickOpensNoEditor();
     void revokeFromTheDetail();
 };
@@ -528,6 +531,24 @@ void TestAgentsPage::editAndStopAShare()
     QCOMPARE(bodyRows<AgentShareCard>(*detail).size(), 1);
 }
 
+// Cards are known by their share: when the first share goes, the second one's card (and so the
+// keyboard on it) stays with it instead of being handed the next share's content.
+void TestAgentsPage::shareCardsStayWithTheirShare()
+{
+    const QByteArray two = R"({"roots":[],"shares":[{"id":7,"name":"Photos","path":"/p"},{"id":"8","name":"Musique","path":"/m"}]})";
+    _info = two;
+    auto page = makePage();
+    AgentDetail *detail = openServer(*page);
+    QTRY_COMPARE(bodyRows<AgentShareCard>(*detail).size(), 2);
+    AgentShareCard *music = bodyRows<AgentShareCard>(*detail).at(1);
+    QCOMPARE(music->share().name, QStringLiteral("Musique"));
+    _info = R"({"roots":[],"shares":[{"id":"8","name":"Musique","path":"/m"}]})";
+    QVERIFY(awaitTask(detail->load()).value);
+    QCOMPARE(bodyRows<AgentShareCard>(*detail).size(), 1);
+    QCOMPARE(bodyRows<AgentShareCard>(*detail).at(0), music);
+    QCOMPARE(music->share().name, QStringLiteral("Musique"));
+}
+
 void TestAgentsPage::newShareThroughThePicker()
 {
     _listings.insert(QString(), R"({"path":"","parent":"","entries":[{"name":"Photos","path":"D:\\Photos\\","dir":true}]})");
@@ -616,6 +637,31 @@ void TestAgentsPage::pickerDropsALateAnswer()
     QCOMPARE(_fake->count(kManage), 2);
     QCOMPARE(picker.path(), QStringLiteral("/fast"));
     QCOMPARE(picker.pathText(), QStringLiteral("/fast"));
+}
+
+// The keyboard is on the second allowed folder when the listing of it, one entry long, arrives:
+// the list keeps the keyboard on its new first row, and no row of the old listing is built again.
+void TestAgentsPage::pickerKeepsTheKeyboardOnAShorterListing()
+{
+    startFake();
+    _listings.insert(QString(), R"({"path":"","parent":"","entries":[
+        {"name":"Documents","path":"/docs","dir":true},{"name":"Médias","path":"/media","dir":true}]})");
+    _listings.insert(QStringLiteral("/media"), R"({"path":"/media","parent":"","entries":[
+        {"name":"Films","path":"/media/films","dir":true}]})");
+    FolderPicker picker(QStringLiteral("d-srv"));
+    picker.show();
+    picker.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&picker));
+    QVERIFY(awaitTask(picker.list(QString())).value);
+    QCOMPARE(picker.rows()->count(), 2);
+    QVERIFY(picker.rows()->focusItem(1));
+    QVERIFY(awaitTask(picker.list(QStringLiteral("/media"))).value);
+    QCOMPARE(picker.rows()->builtKeys(), QStringList{QStringLiteral("/media/films")});
+    QWidget *first = picker.rows()->rowAt(0);
+    QVERIFY(first);
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus && (focus == first || first->isAncestorOf(focus)));
+    QCOMPARE(picker.rows()->currentKey(), QStringLiteral("/media/films"));
 }
 
 void TestAgentsPage::cancelledPickOpensNoEditor()
