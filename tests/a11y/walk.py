@@ -404,8 +404,16 @@ def walk_every_page(window, focus, chrome):
     entries = sidebar_entries(window)
     if len(entries) < 4:
         fail("the sidebar shows %d entries" % len(entries))
-    for entry in entries:
+    # Entries gated on an answer (the agents, once the user's record is in) may come while the
+    # walk goes on: the sidebar is read again before each page, and every entry gets its turn.
+    visited = set()
+    while True:
+        entries = sidebar_entries(window)
+        entry = next((e for e in entries if e.name not in visited), None)
+        if entry is None:
+            break
         name = entry.name
+        visited.add(name)
         if not enabled(entry):
             print("skip « %s »: not available" % name, flush=True)
             continue
@@ -415,7 +423,7 @@ def walk_every_page(window, focus, chrome):
             if others:
                 fail("« %s » and « %s » both say they are the current page" % (name, others[0].name))
             records = check_names(name, window)
-            stops = check_tab_order(name, entry, entries, focus, chrome, records)
+            stops = check_tab_order(name, entry, sidebar_entries(window), focus, chrome, records)
         except TimeoutError as error:
             fail("%s: %s" % (name, error))
             continue

@@ -15,6 +15,7 @@
 #include "window/app_window.h"
 
 #include <QAbstractButton>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -71,7 +72,8 @@ private:
         if (name == QLatin1String("agents")) {
             auto page = std::make_unique<AgentsPage>();
             page->setCoordinator(QStringLiteral("coord.exemple.fr:7443"));
-            page->setMe(std::nullopt);   // no agent yet: the empty state's button shows too
+            // A record without agents: the empty state's button shows too.
+            page->setMe(QJsonObject{{"devices", QJsonArray{}}});
             widget = std::move(page);
         } else if (name == QLatin1String("settings")) {
             auto page = std::make_unique<SettingsPage>(QJsonDocument::fromJson(kStatus).object(), [] { return nothingThen(); });
