@@ -1,6 +1,7 @@
 // One request per click, over the screens' actions: a second click, a click on the other button
 // of the same action or a second Enter while the first request is out sends nothing more.
 #include "api/agent.h"
+#include "await_task.h"
 #include "fake_agent.h"
 #include "fake_native.h"
 #include "pages/agents/agents_page.h"
@@ -191,6 +192,9 @@ private Q_SLOTS:
         for (const channel::Responder &r : std::as_const(_native.held))
             r.send(channel::Reply::success(QVariantList{}));
         _native.held.clear();
+        // A call answered at once comes back after those replies: by then the action has ended
+        // and nothing is left suspended when the test ends.
+        QVERIFY(awaitTask(AppWindow::instance().setTooltip(QStringLiteral("fin"))).finished);
     }
 };
 
