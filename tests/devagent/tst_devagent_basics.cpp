@@ -2,6 +2,7 @@
 #include "agent_fixture.h"
 #include "service.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -11,6 +12,14 @@
 #include <atomic>
 #include <thread>
 #include <vector>
+
+namespace {
+// The development agent is built beside the tests.
+QString agentBinary()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/fenu");
+}
+} // namespace
 
 // Conventions every endpoint shares: the token, the home files, the status, JSON errors
 // for malformed requests, persistence, enrolment, shutdown and the command line.
@@ -262,7 +271,7 @@ void TestDevagentBasics::shutdownEndsTheProcess()
     env.insert("FENU_HOME", home.path());
     env.insert("FENU_DEMO_LARGE_MB", "1");
     p.setProcessEnvironment(env);
-    p.start(FENU_AGENT_BINARY, {"serve", "--port", "0", "--rate", "123456"});
+    p.start(agentBinary(), {"serve", "--port", "0", "--rate", "123456"});
     QVERIFY(p.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home.path() + "/api.addr"), 10000);
     QFile addr(home.path() + "/api.addr"), token(home.path() + "/api.token");
@@ -281,7 +290,7 @@ void TestDevagentBasics::shutdownEndsTheProcess()
 void TestDevagentBasics::commandLine()
 {
     QProcess help;
-    help.start(FENU_AGENT_BINARY, {"--help"});
+    help.start(agentBinary(), {"--help"});
     QVERIFY(help.waitForFinished(5000));
     QCOMPARE(help.exitCode(), 0);
     const QString text = QString::fromUtf8(help.readAllStandardOutput());
@@ -295,7 +304,7 @@ void TestDevagentBasics::commandLine()
         env.insert("FENU_HOME", where.isEmpty() ? home.path() : where);
         env.insert("FENU_DEMO_LARGE_MB", "1");
         p.setProcessEnvironment(env);
-        p.start(FENU_AGENT_BINARY, args);
+        p.start(agentBinary(), args);
         p.waitForFinished(20000);
         return p.exitCode();
     };

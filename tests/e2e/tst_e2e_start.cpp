@@ -8,6 +8,7 @@
 #include "pages/setup/setup_page.h"
 #include "theme/components/tone_label.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -62,7 +63,7 @@ void TestE2eStart::reachesTheView()
     QFETCH(bool, seeded);
     QFETCH(QString, view);
 
-    const QString bin = QStringLiteral(FENU_BIN_DIR);
+    const QString bin = QCoreApplication::applicationDirPath();
     qputenv("FENU_HOME", _home->path().toUtf8());
     // A port of its own, so a developer's running agent is never disturbed.
     qputenv("FENU_PORT", "0");
@@ -89,7 +90,7 @@ void TestE2eStart::joinsWithTheDemoCode()
     qputenv("FENU_HOME", _home->path().toUtf8());
     qputenv("FENU_PORT", "0");
     agent().setHome(_home->path());
-    agent().setProgramDir(QStringLiteral(FENU_BIN_DIR));
+    agent().setProgramDir(QCoreApplication::applicationDirPath());
 
     Shell shell;
     QTRY_COMPARE_WITH_TIMEOUT(shell.currentView()->objectName(), QStringLiteral("joining"), 30000);

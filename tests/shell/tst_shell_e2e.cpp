@@ -1,5 +1,6 @@
 // The real fenu_app under an X display: one instance per data location, a hidden start
 // that stays unmapped until shown, and the portable data folder handed to child processes.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -41,7 +42,7 @@ QString mapStateOf(qint64 pid)
 QString installProgram(const QString &folder)
 {
     const QString program = QDir(folder).filePath(QStringLiteral("fenu_app"));
-    const QString built = QStringLiteral(FENU_BIN_DIR "/fenu_app");
+    const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/fenu_app");
     if (::link(QFile::encodeName(built).constData(), QFile::encodeName(program).constData()) != 0)
         QFile::copy(built, program);
     QFile agent(QDir(folder).filePath(QStringLiteral("fenu")));
@@ -67,7 +68,7 @@ private:
     QProcess *launch(const QString &program, const QStringList &arguments, const QString &home);
 
     QTemporaryDir _runtime;
-    QTemporaryDir _programs{QStringLiteral(FENU_BIN_DIR "/e2e-shell-XXXXXX")};
+    QTemporaryDir _programs{QCoreApplication::applicationDirPath() + QStringLiteral("/e2e-shell-XXXXXX")};
     QList<QProcess *> _running;
 };
 

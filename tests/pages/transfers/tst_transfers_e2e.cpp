@@ -9,6 +9,7 @@
 #include "system/desktop_services.h"
 #include "theme/elided_text.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QProcess>
@@ -50,7 +51,7 @@ class TestTransfersEndToEnd : public QObject
 {
     Q_OBJECT
 
-    DevAgentProcess _agent{QStringLiteral(FENU_AGENT_BINARY), smallDemo()};
+    DevAgentProcess _agent{QCoreApplication::applicationDirPath() + QStringLiteral("/fenu"), smallDemo()};
     RecordingDesktop _desktop;
 
     // A smaller large file, so the whole download ends within the test's waits.
