@@ -2,12 +2,11 @@
 
 #include "channel.h"
 #include "frame_math.h"
-#include "system/assets.h"
+#include "theme/fenu_logo.h"
 #include "window_channel.h"
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QIcon>
 #include <QMimeData>
 #include <QTimer>
 #include <QWindow>
@@ -68,7 +67,7 @@ ShellWindow::ShellWindow(bool startHidden, std::unique_ptr<TrayHost> trayHost)
     // Destroying the window is how the program ends.
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Fenu"));
-    setWindowIcon(QIcon(assetPath(QStringLiteral("logo.png"))));
+    setWindowIcon(FenuLogo::icon());
     setGeometry(10, 10, 1200, 780);
 
     _channel->native()->setHandler(

@@ -1,8 +1,7 @@
 #include "tray.h"
 
-#include "system/assets.h"
+#include "theme/fenu_logo.h"
 
-#include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -75,7 +74,7 @@ SystemTrayHost::SystemTrayHost(QObject *parent)
     _menu->addSeparator();
     _menu->addAction(QStringLiteral("Quitter Fenu"), this, [this] { Q_EMIT commandChosen(QStringLiteral("quit")); });
 
-    _icon->setIcon(QIcon(assetPath(QStringLiteral("logo.png"))));
+    _icon->setIcon(FenuLogo::icon());
     _icon->setContextMenu(_menu);
     connect(_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)

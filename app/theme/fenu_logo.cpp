@@ -18,7 +18,7 @@ QPixmap FenuLogo::pixmap(int size, qreal dpr)
     QPixmap cached;
     if (QPixmapCache::find(key, &cached))
         return cached;
-    static const QImage source(assetPath(QStringLiteral("logo.png")));
+    const QImage &source = FenuLogo::source();
     const int device = qCeil(size * dpr);
     QPixmap out;
     if (!source.isNull()) {
@@ -27,6 +27,18 @@ QPixmap FenuLogo::pixmap(int size, qreal dpr)
     }
     QPixmapCache::insert(key, out);
     return out;
+}
+
+const QImage &FenuLogo::source()
+{
+    // Each decoding of the file costs a few milliseconds of start-up; one is enough.
+    static const QImage image(assetPath(QStringLiteral("logo.png")));
+    return image;
+}
+
+QIcon FenuLogo::icon()
+{
+    return QIcon(QPixmap::fromImage(source()));
 }
 
 void FenuLogo::paintEvent(QPaintEvent *)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
@@ -14,6 +16,9 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
     // The logo scaled smoothly for a size and pixel density; cached.
     static QPixmap pixmap(int size, qreal devicePixelRatio = 1.0);
+    // The logo file as decoded once for the whole program (window icon, tray, title bar).
+    static const QImage &source();
+    static QIcon icon();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,7 +1,7 @@
 #include "window/title_bar.h"
 
-#include "system/assets.h"
 #include "theme/anim.h"
+#include "theme/fenu_logo.h"
 #include "theme/fz.h"
 #include "theme/text_styles.h"
 #include "theme/theme.h"
@@ -33,7 +33,7 @@ constexpr GripSize kGripActive{84, 8.4, 0.85};
 
 TitleBar::TitleBar(AppWindow &window, QWidget *parent)
     : QWidget(parent), _window(window), _buttons(new QWidget(this)), _grip(new Anim(this)),
-      _logo(assetPath(QStringLiteral("logo.png")))
+      _logo(QPixmap::fromImage(FenuLogo::source()))
 {
     setObjectName(QStringLiteral("titleBar"));
     setFixedHeight(titleBarStyle.height);

@@ -68,7 +68,6 @@ protected:
 private:
     void _render();
     void _renderTab();
-    void _applyRole();
     void _syncMembers();
 
     QString _role, _myId;
