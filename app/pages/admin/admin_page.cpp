@@ -61,7 +61,7 @@ AdminPage::AdminPage(QString role, QString myId, QWidget *parent)
     // Rows live inside the page's list: the page is there whenever one is used.
     const MemberRowActions actions{
         [this](const AdminMember &m) { openDevices(m); },
-        [this](const AdminMember &m, ManageAction action) { manage(m, action); },
+        [this](const AdminMember &m, ManageAction action) { return manage(m, action); },
         [this](const AdminMember &m) { return ban(m); },
     };
     _memberList->setDelegate({

@@ -49,6 +49,7 @@ MemberRow::MemberRow(MemberRowActions actions, QWidget *parent)
         if (_actions.devices)
             _actions.devices(_member);
     });
+    _managing = guardMenu(_manage);
     connect(_manage, &QToolButton::clicked, this, &MemberRow::_openMenu);
     guardAction(_ban, [this] { return _actions.ban ? _actions.ban(_member) : nothingToDo(); });
 
@@ -124,11 +125,10 @@ void MemberRow::_openMenu()
     menu->setObjectName(QStringLiteral("manageMenu"));
     menu->setAccessibleName(QStringLiteral("Gérer ") + _member.name);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (const ManageEntry &entry : manageEntries(_member))
-        menu->addAction(entry.label)->setData(int(entry.action));
-    connect(menu, &QMenu::triggered, this, [this](QAction *action) {
-        if (_actions.manage)
-            _actions.manage(_member, ManageAction(action->data().toInt()));
-    });
+    for (const ManageEntry &entry : manageEntries(_member)) {
+        _managing->entry(menu->addAction(entry.label), [this, action = entry.action] {
+            return _actions.manage ? _actions.manage(_member, action) : nothingToDo();
+        });
+    }
     menu->popup(_manage->mapToGlobal(QPoint(_manage->width() - menu->sizeHint().width(), _manage->height())));
 }

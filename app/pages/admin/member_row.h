@@ -7,6 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 class Avatar;
+class GuardedAction;
 class ElidedText;
 class Pill;
 class QPushButton;
@@ -15,7 +16,7 @@ class QToolButton;
 // What a member row does when its controls are used.
 struct MemberRowActions {
     std::function<void(const AdminMember &)> devices;
-    std::function<void(const AdminMember &, ManageAction)> manage;
+    std::function<QCoro::Task<>(const AdminMember &, ManageAction)> manage;
     std::function<QCoro::Task<>(const AdminMember &)> ban;
 };
 
@@ -52,5 +53,6 @@ private:
     Pill *_agents;
     QToolButton *_devices;
     QToolButton *_manage;
+    GuardedAction *_managing;
     QPushButton *_ban;
 };

@@ -155,6 +155,7 @@ AgentDetail::AgentDetail(AgentDevice agent, Actions actions, QWidget *parent)
         if (_actions.back)
             _actions.back();
     });
+    _revoking = guardMenu(_more);
     connect(_more, &QToolButton::clicked, this, &AgentDetail::_openMenu);
     connect(_refresh, &QPushButton::clicked, this, [this] { load(); });
     guardAction(_share, [this] { return newShare(); });
@@ -262,8 +263,7 @@ void AgentDetail::_openMenu()
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("moreMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    connect(menu->addAction(QStringLiteral("Révoquer l'agent…")),
-            &QAction::triggered, this, [this] { revoke(); });
+    _revoking->entry(menu->addAction(QStringLiteral("Révoquer l'agent…")), [this] { return revoke(); });
     menu->popup(_more->mapToGlobal(QPoint(_more->width() - menu->sizeHint().width(), _more->height())));
 }
 

@@ -10,6 +10,7 @@
 
 class ElidedText;
 class GsMark;
+class GuardedAction;
 class LazyList;
 class Pill;
 class QPushButton;
@@ -74,6 +75,7 @@ private:
     ElidedText *_name;
     Pill *_presence;
     QToolButton *_more;
+    GuardedAction *_revoking;
     QPushButton *_refresh;
     QPushButton *_share;
     StateStack *_content;

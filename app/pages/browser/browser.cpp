@@ -4,6 +4,7 @@
 #include "api/api_exception.h"
 #include "icons/lu.h"
 #include "models/listing_reader.h"
+#include "pages/common/guarded_action.h"
 #include "pages/browser/address_bar.h"
 #include "pages/browser/browser_list.h"
 #include "pages/browser/browser_model.h"
@@ -63,11 +64,14 @@ Browser::Browser(const RemoteShare &share, Back back, ShowOwner showOwner, QWidg
       _message(new ToneLabel({}, &Fz::muted)),
       _errorLabel(new ToneLabel({}, &Fz::danger)),
       _model(new BrowserModel(this)),
-      _list(new BrowserListView(_model))
+      _list(new BrowserListView(_model)),
+      _entryActions(new GuardedItems(this))
 {
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(_share.shareName);
     _model->setCanModify(canModify());
+    _model->setBusyTest([this](const FolderEntry &e) { return _entryActions->running(child(e.name)); });
+    connect(_entryActions, &GuardedItems::changed, _model, &BrowserModel::restyle);
     _model->setThumbUrl([this](const FolderEntry &e) {
         return agent().thumbUrl(_share.deviceId, _share.shareId, child(e.name));
     });
@@ -94,7 +98,10 @@ Browser::Browser(const RemoteShare &share, Back back, ShowOwner showOwner, QWidg
 
     _list->onTap = [this](int row, bool ctrl) { tap(_model->entryAt(row), ctrl); };
     _list->onToggle = [this](int row) { toggle(_model->entryAt(row).name); };
-    _list->onDownload = [this](int row) { download({child(_model->entryAt(row).name)}); };
+    _list->onDownload = [this](int row) {
+        const QString path = child(_model->entryAt(row).name);
+        _entryActions->trigger(path, [this, path] { return download({path}); });
+    };
     _list->onMenu = [this](int row, QPoint at) { _openEntryMenu(row, at); };
     _list->setGrid(view().grid);
 
@@ -136,13 +143,14 @@ QWidget *Browser::_buildHeader()
     if (canList()) {
         _downloadAll = outlinedButton(QString(), QStringLiteral("download"));
         _downloadAll->setObjectName(QStringLiteral("downloadFolder"));
-        connect(_downloadAll, &QPushButton::clicked, this, [this] { download({folderPath()}); });
+        guardAction(_downloadAll, [this] { return download({folderPath()}); });
         row->addWidget(_downloadAll, 0, Qt::AlignBottom);
     }
     if (canUpload()) {
         auto *send = filledButton(QStringLiteral("Envoyer"), QStringLiteral("upload"));
         send->setObjectName(QStringLiteral("send"));
         send->setToolTip(QStringLiteral("Envoyer"));
+        _sending = guardMenu(send);
         connect(send, &QPushButton::clicked, this, &Browser::_openSendMenu);
         row->addWidget(send, 0, Qt::AlignBottom);
     }

@@ -15,6 +15,8 @@
 class AddressBar;
 class BrowserListView;
 class BrowserModel;
+class GuardedAction;
+class GuardedItems;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
@@ -140,4 +142,7 @@ private:
     ToneLabel *_errorLabel;
     BrowserModel *_model;
     BrowserListView *_list;
+    // The actions of single entries, from their painted buttons and their menu.
+    GuardedItems *_entryActions;
+    GuardedAction *_sending = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "pages/browser/browser_list.h"
 #include "pages/browser/browser_model.h"
 #include "pages/common/dialogs.h"
+#include "pages/common/guarded_action.h"
 #include "picker/pickers.h"
 #include "theme/buttons.h"
 #include "theme/text_styles.h"
@@ -74,17 +75,17 @@ QWidget *Browser::_buildSelectionBar()
     row->addWidget(_selectionSummary, 1);
     auto *dl = filledButton(QStringLiteral("Télécharger"), QStringLiteral("download"), bar);
     dl->setObjectName(QStringLiteral("downloadSelection"));
-    connect(dl, &QPushButton::clicked, this, [this] {
+    guardAction(dl, [this] {
         QStringList paths;
         for (const QString &name : std::as_const(_selection))
             paths.append(child(name));
-        download(paths);
+        return download(paths);
     });
     row->addWidget(dl);
     if (canModify()) {
         auto *trash = iconButton(QStringLiteral("trash-2"), QStringLiteral("Supprimer"), bar);
         trash->setObjectName(QStringLiteral("deleteSelection"));
-        connect(trash, &QToolButton::clicked, this, [this] { remove(_selection); });
+        guardAction(trash, [this] { return remove(_selection); });
         row->addWidget(trash);
     }
     auto *none = iconButton(QStringLiteral("x"), QStringLiteral("Tout désélectionner (Échap)"), bar);
@@ -295,17 +296,11 @@ void Browser::_openSendMenu()
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("sendMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(QStringLiteral("Envoyer des fichiers…"))->setData(QStringLiteral("files"));
-    menu->addAction(QStringLiteral("Envoyer un dossier…"))->setData(QStringLiteral("folder"));
+    // The button stays busy through the picker and the requests of the entry chosen.
+    _sending->entry(menu->addAction(QStringLiteral("Envoyer des fichiers…")), [this] { return upload(false); });
+    _sending->entry(menu->addAction(QStringLiteral("Envoyer un dossier…")), [this] { return upload(true); });
     if (canModify())
-        menu->addAction(QStringLiteral("Nouveau dossier"))->setData(QStringLiteral("mkdir"));
-    connect(menu, &QMenu::triggered, this, [this](QAction *action) {
-        const QString value = action->data().toString();
-        if (value == QLatin1String("mkdir"))
-            mkdir();
-        else
-            upload(value == QLatin1String("folder"));
-    });
+        _sending->entry(menu->addAction(QStringLiteral("Nouveau dossier")), [this] { return mkdir(); });
     auto *send = findChild<QPushButton *>(QStringLiteral("send"));
     menu->popup(send ? send->mapToGlobal(QPoint(0, send->height())) : QCursor::pos());
 }
@@ -313,6 +308,7 @@ void Browser::_openSendMenu()
 void Browser::_openEntryMenu(int row, QPoint globalPos)
 {
     const QString name = _model->entryAt(row).name;
+    const QString path = child(name);
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("entryMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -322,14 +318,18 @@ void Browser::_openEntryMenu(int row, QPoint globalPos)
         menu->addAction(QStringLiteral("Renommer"))->setData(QStringLiteral("rename"));
         menu->addAction(QStringLiteral("Supprimer"))->setData(QStringLiteral("delete"));
     }
-    connect(menu, &QMenu::triggered, this, [this, name](QAction *action) {
+    // An entry's actions go through its own guard: a second one waits for the first's answer.
+    connect(menu, &QMenu::triggered, this, [this, name, path](QAction *action) {
         const QString value = action->data().toString();
-        if (value == QLatin1String("dl"))
-            download({child(name)});
-        else if (value == QLatin1String("rename"))
-            rename(name);
-        else if (value == QLatin1String("delete"))
-            remove({name});
+        _entryActions->trigger(path, [this, name, path, value]() -> QCoro::Task<> {
+            if (value == QLatin1String("dl"))
+                return download({path});
+            if (value == QLatin1String("rename"))
+                return rename(name);
+            if (value == QLatin1String("delete"))
+                return remove({name});
+            return nothingToDo();
+        });
     });
     menu->popup(globalPos);
 }

@@ -135,9 +135,10 @@ void BrowserDelegate::_paintRow(QPainter *p, const QStyleOptionViewItem &option,
                 QFontMetrics(small).elidedText(BrowserModel::detailLine(e), Qt::ElideRight, detailRect.width()));
 
     const QPoint mouse = option.widget ? option.widget->mapFromGlobal(QCursor::pos()) : QPoint(-1, -1);
-    _paintButton(p, dl, QStringLiteral("download"), kS.buttonIcon, hover && dl.contains(mouse));
+    const bool busy = _model->isBusy(row);
+    _paintButton(p, dl, QStringLiteral("download"), kS.buttonIcon, hover && dl.contains(mouse), busy);
     if (!more.isEmpty())
-        _paintButton(p, more, QStringLiteral("ellipsis-vertical"), kS.buttonIcon, hover && more.contains(mouse));
+        _paintButton(p, more, QStringLiteral("ellipsis-vertical"), kS.buttonIcon, hover && more.contains(mouse), busy);
     if (partHasKeys)
         _paintPartRing(p, partRect(option.rect, _keyPart));
 }
@@ -206,7 +207,7 @@ void BrowserDelegate::_paintTile(QPainter *p, const QStyleOptionViewItem &option
     p->setPen(Qt::NoPen);
     p->setBrush(withAlpha(t.card, 0.85));
     p->drawEllipse(QRectF(more).adjusted(1, 1, -1, -1));
-    _paintButton(p, more, QStringLiteral("ellipsis-vertical"), 18, hover && more.contains(mouse));
+    _paintButton(p, more, QStringLiteral("ellipsis-vertical"), 18, hover && more.contains(mouse), _model->isBusy(row));
     if (partHasKeys)
         _paintPartRing(p, partRect(r, _keyPart));
 }
@@ -264,9 +265,14 @@ void BrowserDelegate::_paintBox(QPainter *p, const QRect &box, bool checked) con
     }
 }
 
-void BrowserDelegate::_paintButton(QPainter *p, const QRect &box, const QString &icon, int size, bool hover) const
+void BrowserDelegate::_paintButton(QPainter *p, const QRect &box, const QString &icon, int size, bool hover, bool busy) const
 {
     const Fz &t = fz();
+    if (busy) {
+        // The entry's action is out: the button reads as disabled until its answer.
+        p->drawPixmap(centredSquare(box, size), luPixmap(icon, size, withAlpha(t.muted, 0.4), p->device()->devicePixelRatioF()));
+        return;
+    }
     if (hover) {
         p->setPen(Qt::NoPen);
         p->setBrush(withAlpha(t.ink, 0.07));

@@ -59,7 +59,7 @@ private:
     void _paintTile(QPainter *p, const QStyleOptionViewItem &option, int row) const;
     void _paintPreview(QPainter *p, const QRect &box, int row, int placeholder, int icon, int radius) const;
     void _paintBox(QPainter *p, const QRect &box, bool checked) const;
-    void _paintButton(QPainter *p, const QRect &box, const QString &icon, int size, bool hover) const;
+    void _paintButton(QPainter *p, const QRect &box, const QString &icon, int size, bool hover, bool busy) const;
     void _paintPartRing(QPainter *p, const QRect &part) const;
 
     BrowserModel *_model;

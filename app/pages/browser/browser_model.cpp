@@ -28,6 +28,11 @@ void BrowserModel::setOrder(std::vector<int> order)
 void BrowserModel::setSelection(const QSet<QString> &selected)
 {
     _selected = selected;
+    restyle();
+}
+
+void BrowserModel::restyle()
+{
     if (!_order.empty())
         Q_EMIT dataChanged(index(0), index(rowCount() - 1));
 }

@@ -20,8 +20,13 @@ public:
     const std::vector<int> &order() const { return _order; }
     const FolderEntry &entryAt(int row) const { return _entries[size_t(_order[size_t(row)])]; }
 
-    // Selection and rights change only the look of the rows: the rows stay.
+    // Selection, rights and busy entries change only the look of the rows: the rows stay.
     void setSelection(const QSet<QString> &selected);
+    // Whether an entry's action is out: its painted buttons show busy.
+    void setBusyTest(std::function<bool(const FolderEntry &)> busy) { _busy = std::move(busy); }
+    bool isBusy(int row) const { return _busy && _busy(entryAt(row)); }
+    // Every row is painted again.
+    void restyle();
     bool isSelected(const QString &name) const { return _selected.contains(name); }
     bool anySelected() const { return !_selected.isEmpty(); }
     void setCanModify(bool canModify) { _canModify = canModify; }
@@ -43,5 +48,6 @@ private:
     QSet<QString> _selected;
     bool _canModify = false;
     std::function<QString(const FolderEntry &)> _thumbUrl;
+    std::function<bool(const FolderEntry &)> _busy;
     mutable QHash<QString, int> _thumbRows;
 };

@@ -3,10 +3,29 @@
 #include "theme/buttons.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <exception>
+
+namespace {
+// Runs the action, then `done` whatever the outcome unless the guard has gone meanwhile; a
+// failure goes on to the caller after it.
+QCoro::Task<> runThen(QPointer<QObject> guard, GuardedAction::Run run, std::function<void()> done)
+{
+    std::exception_ptr failure;
+    try {
+        co_await run();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (guard)
+        done();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+} // namespace
 
 GuardedAction::GuardedAction(QAbstractButton *button, Run run) : QObject(button), _run(std::move(run))
 {
@@ -17,7 +36,8 @@ GuardedAction *GuardedAction::alsoOn(QAbstractButton *button)
 {
     _buttons.append(button);
     _wasEnabled.append(true);
-    connect(button, &QAbstractButton::clicked, this, [this] { trigger(); });
+    if (_run)
+        connect(button, &QAbstractButton::clicked, this, [this] { trigger(); });
     return this;
 }
 
@@ -27,25 +47,24 @@ GuardedAction *GuardedAction::alsoOnEnter(QLineEdit *field)
     return this;
 }
 
-QCoro::Task<> GuardedAction::trigger()
+GuardedAction *GuardedAction::entry(QAction *action, Run run)
 {
-    if (_running)
-        co_return;
-    QPointer self(this);
+    connect(action, &QAction::triggered, this, [this, run = std::move(run)] { trigger(run); });
+    return this;
+}
+
+QCoro::Task<> GuardedAction::trigger() { return trigger(_run); }
+
+QCoro::Task<> GuardedAction::trigger(Run run)
+{
+    if (_running || !run)
+        return nothingToDo();
     _running = true;
     _setBusy(true);
-    std::exception_ptr failure;
-    try {
-        co_await _run();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (self) {
+    return runThen(this, std::move(run), [this] {
         _running = false;
         _setBusy(false);
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    });
 }
 
 void GuardedAction::_setBusy(bool busy)
@@ -58,8 +77,13 @@ void GuardedAction::_setBusy(bool busy)
             if (!b)
                 continue;
             _wasEnabled[i] = b->isEnabled();
-            if (b == before)
+            // Left to Qt, the keyboard would pass to the next control in the chain, maybe another
+            // action ("Annuler" after "Mettre en pause") that one more Space would press: it rests
+            // nowhere until the answer, and comes back then.
+            if (b == before) {
                 _focused = b;
+                b->clearFocus();
+            }
             if (auto *push = qobject_cast<QPushButton *>(b))
                 setButtonBusy(push, true);
             else
@@ -82,6 +106,20 @@ void GuardedAction::_setBusy(bool busy)
     _focused = nullptr;
 }
 
+QCoro::Task<> GuardedItems::trigger(QString key, GuardedAction::Run run)
+{
+    if (_running.contains(key) || !run)
+        return nothingToDo();
+    _running.insert(key);
+    Q_EMIT changed();
+    return runThen(this, std::move(run), [this, key] {
+        _running.remove(key);
+        Q_EMIT changed();
+    });
+}
+
 QCoro::Task<> nothingToDo() { co_return; }
 
 GuardedAction *guardAction(QAbstractButton *button, GuardedAction::Run run) { return new GuardedAction(button, std::move(run)); }
+
+GuardedAction *guardMenu(QAbstractButton *button) { return new GuardedAction(button, nullptr); }

@@ -149,18 +149,20 @@ QWidget *GroupsTab::_createRow(int kind)
         invite->setFont(nunito(13, 800));
         setButtonColor(invite, &Fz::accentStrong);
         auto *heading = new GroupHeading(QStringLiteral("Membres"), invite);
-        connect(invite, &QPushButton::clicked, heading, [this, heading, invite] {
+        GuardedAction *inviting = guardMenu(invite);
+        connect(invite, &QPushButton::clicked, heading, [this, heading, invite, inviting] {
             if (const GroupsItem *item = _itemOf(heading))
-                _popup(inviteMenu(_groups.groups.at(item->group)), invite);
+                _popup(inviteMenu(_groups.groups.at(item->group), inviting), invite);
         });
         return heading;
     }
     case GroupsItem::member: {
         auto *row = new GroupMemberRow;
         guardAction(row->askButton(), [this, row] { return askFriend(row->member()); });
-        connect(row->manageButton(), &QToolButton::clicked, row, [this, row] {
+        GuardedAction *managing = guardMenu(row->manageButton());
+        connect(row->manageButton(), &QToolButton::clicked, row, [this, row, managing] {
             if (const GroupsItem *item = _itemOf(row))
-                _popup(manageMenu(_groups.groups.at(item->group), row->member()), row->manageButton());
+                _popup(manageMenu(_groups.groups.at(item->group), row->member(), managing), row->manageButton());
         });
         return row;
     }
@@ -270,7 +272,7 @@ void GroupsTab::_bindRow(QWidget *widget, int index)
     }
 }
 
-QMenu *GroupsTab::inviteMenu(const Group &group)
+QMenu *GroupsTab::inviteMenu(const Group &group, GuardedAction *guard)
 {
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("inviteMenu"));
@@ -278,12 +280,13 @@ QMenu *GroupsTab::inviteMenu(const Group &group)
     const QString id = group.id;
     for (const Person &p : invitableFriends(group, _friends)) {
         QAction *a = menu->addAction(menuText(p.name));
-        connect(a, &QAction::triggered, this, [this, id, p] { invite(id, p); });
+        if (guard)
+            guard->entry(a, [this, id, p] { return invite(id, p); });
     }
     return menu;
 }
 
-QMenu *GroupsTab::manageMenu(const Group &group, const GroupMember &member)
+QMenu *GroupsTab::manageMenu(const Group &group, const GroupMember &member, GuardedAction *guard)
 {
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("manageMenu"));
@@ -291,7 +294,8 @@ QMenu *GroupsTab::manageMenu(const Group &group, const GroupMember &member)
     const QString id = group.id;
     for (const GroupManageEntry &e : manageEntries(group, member, _myId)) {
         QAction *a = menu->addAction(e.label);
-        connect(a, &QAction::triggered, this, [this, id, member, e] { manage(id, member, e.role, e.role.isEmpty()); });
+        if (guard)
+            guard->entry(a, [this, id, member, e] { return manage(id, member, e.role, e.role.isEmpty()); });
     }
     return menu;
 }

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+class GuardedAction;
 class LazyList;
 class PeoplePage;
 class QLineEdit;
@@ -27,9 +28,10 @@ public:
     LazyList *list() const { return _list; }
     bool isOpen(const QString &groupId) const { return _open.contains(groupId); }
     void setOpen(const QString &groupId, bool open);
-    // The menus as they are about to show (for the keyboard and for tests).
-    QMenu *inviteMenu(const Group &group);
-    QMenu *manageMenu(const Group &group, const GroupMember &member);
+    // The menus as they are about to show (for the keyboard and for tests). Their entries run
+    // through the guard of the button that opens them; without one the menu is only read.
+    QMenu *inviteMenu(const Group &group, GuardedAction *guard = nullptr);
+    QMenu *manageMenu(const Group &group, const GroupMember &member, GuardedAction *guard = nullptr);
 
     QCoro::Task<> join();
     QCoro::Task<> create();

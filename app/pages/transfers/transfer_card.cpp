@@ -3,6 +3,7 @@
 #include "api/agent.h"
 #include "api/json.h"
 #include "icons/lu.h"
+#include "pages/common/guarded_action.h"
 #include "pages/transfers/transfer_widgets.h"
 #include "theme/components/divider.h"
 #include "theme/components/wrapped_text.h"
@@ -111,9 +112,7 @@ void TransferFileLine::setFile(const QJsonObject &file)
     const bool retry = missing || transfers::state(file) == QLatin1String("failed");
     if (retry && !_retry) {
         _retry = iconButton(QStringLiteral("refresh-cw"), {}, this, kCard.fileButton);
-        connect(_retry, &QToolButton::clicked, this, [this] {
-            transfers::control(transfers::id(_file), QStringLiteral("retry"), _reload);
-        });
+        guardAction(_retry, [this] { return transfers::control(transfers::id(_file), QStringLiteral("retry"), _reload); });
         static_cast<QHBoxLayout *>(layout())->addWidget(_retry);
     } else if (!retry && _retry) {
         delete _retry;
@@ -303,16 +302,10 @@ void TransferCard::_renderButtons()
     for (transfers::Button button : wanted) {
         QToolButton *b = iconButton(transfers::icon(button), transfers::tooltip(button), this);
         b->setAccessibleName(transfers::buttonName(button, name));
-        connect(b, &QToolButton::clicked, this, [this, button] { _onButton(button); });
+        if (button == transfers::Button::reveal)
+            connect(b, &QToolButton::clicked, this, [this] { Agent::reveal(json::toString(_t.value(QLatin1String("local_path")))); });
+        else
+            guardAction(b, [this, button] { return transfers::control(transfers::id(_t), transfers::action(button), _actions.reload); });
         _buttons->addWidget(b, 0, Qt::AlignVCenter);
     }
-}
-
-void TransferCard::_onButton(transfers::Button button)
-{
-    if (button == transfers::Button::reveal) {
-        Agent::reveal(json::toString(_t.value(QLatin1String("local_path"))));
-        return;
-    }
-    transfers::control(transfers::id(_t), transfers::action(button), _actions.reload);
 }

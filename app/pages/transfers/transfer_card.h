@@ -81,7 +81,6 @@ public:
 private:
     void _buildFileArea();
     void _renderButtons();
-    void _onButton(transfers::Button button);
 
     Actions _actions;
     QJsonObject _t;

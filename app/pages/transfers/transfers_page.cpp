@@ -5,6 +5,7 @@
 #include "icons/lu.h"
 #include "main/page_header.h"
 #include "models/transfers_state.h"
+#include "pages/common/guarded_action.h"
 #include "pages/transfers/transfer_card.h"
 #include "pages/transfers/transfer_widgets.h"
 #include "theme/components/lazy_list.h"
@@ -47,7 +48,7 @@ TransfersPage::TransfersPage(Options options, QWidget *parent)
     column->setContentsMargins(kPage.margins);
     column->setSpacing(kPage.headerGap);
     _clearButton->hide();
-    connect(_clearButton, &QPushButton::clicked, this, [this] { _clear(); });
+    guardAction(_clearButton, [this] { return _clear(); });
     QList<QWidget *> actions;
     for (const BulkAction action : kBulkActions) {
         QPushButton *button = outlinedButton(bulk::label(action), bulk::icon(action));

@@ -37,10 +37,12 @@ inline QStringList tabLabels(const AdminPage &page)
     return out;
 }
 
-// Opens a row's "Gérer" menu.
+// Opens a row's "Gérer" menu, once the change chosen before in it has had its answer.
 inline QMenu *openManageMenu(MemberRow *row)
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!QTest::qWaitFor([row] { return row->manageButton()->isEnabled(); }))
+        return nullptr;
     row->manageButton()->click();
     return row->findChild<QMenu *>(QStringLiteral("manageMenu"));
 }
