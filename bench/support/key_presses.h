@@ -11,6 +11,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <vector>
@@ -31,10 +32,24 @@ inline bool activate(QWidget &window)
     return window.isActiveWindow();
 }
 
-// Presses a key on the widget with the keyboard and serves the window until it is painted;
-// the milliseconds on the window's thread.
-inline double pressKey(QWidget &window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+// Milliseconds of processor time this thread has used: what the window's thread itself spent,
+// apart from waiting for the display server or for the processor on a shared machine.
+inline double threadCpuMs()
 {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+struct Press {
+    double ms;      // from the event to the painted window
+    double cpuMs;   // of which the window's thread was at work
+};
+
+// Presses a key on the widget with the keyboard and serves the window until it is painted.
+inline Press timedPress(QWidget &window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const double cpu = threadCpuMs();
     QWidget *target = QApplication::focusWidget();
     QKeyEvent down(QEvent::KeyPress, key, modifiers);
     QKeyEvent up(QEvent::KeyRelease, key, modifiers);
@@ -43,17 +58,23 @@ inline double pressKey(QWidget &window, int key, Qt::KeyboardModifiers modifiers
     QCoreApplication::sendEvent(target ? target : &window, &down);
     QCoreApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : &window, &up);
     settle(window);
-    return timer.nsecsElapsed() / 1e6;
+    return {timer.nsecsElapsed() / 1e6, threadCpuMs() - cpu};
+}
+
+inline double pressKey(QWidget &window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    return timedPress(window, key, modifiers).ms;
 }
 
 // Each key's times over the rounds, in the order first timed, and what went wrong.
 class KeyTimes {
 public:
-    void add(const QString &what, double ms)
+    void add(const QString &what, Press press)
     {
         if (!_ms.count(what))
             _order << what;
-        _ms[what].push_back(ms);
+        _ms[what].push_back(press.ms);
+        _cpu[what].push_back(press.cpuMs);
     }
     // A key that left the keyboard where a person would not expect it: said once, and the
     // figures of the run are not to be trusted.
@@ -78,13 +99,17 @@ public:
             std::vector<double> ms = _ms.at(what);
             std::sort(ms.begin(), ms.end());
             const double worst = ms.back();
-            out << QStringLiteral("    %1 min %2  median %3  max %4 ms  = %5 x build%6\n")
+            std::vector<double> cpu = _cpu.at(what);
+            std::sort(cpu.begin(), cpu.end());
+            out << QStringLiteral("    %1 min %2  median %3  max %4 ms  = %5 x build  (thread busy: median %7, max %8 ms)%6\n")
                        .arg(what.leftJustified(24))
                        .arg(ms.front(), 6, 'f', 2)
                        .arg(ms[ms.size() / 2], 6, 'f', 2)
                        .arg(worst, 6, 'f', 2)
                        .arg(ms[ms.size() / 2] / build.median, 0, 'f', 3)
-                       .arg(worst > 16.0 ? QStringLiteral("  OVER 16 ms") : QString());
+                       .arg(worst > 16.0 ? QStringLiteral("  OVER 16 ms") : QString())
+                       .arg(cpu[cpu.size() / 2], 0, 'f', 2)
+                       .arg(cpu.back(), 0, 'f', 2);
         }
         QStringList path;
         for (const QString &what : _order)
@@ -98,7 +123,7 @@ public:
 
 private:
     QStringList _order;
-    std::map<QString, std::vector<double>> _ms;
+    std::map<QString, std::vector<double>> _ms, _cpu;
     QStringList _failures;
     QMap<QString, QString> _landed;
 };
@@ -179,10 +204,11 @@ inline void timeListKeys(KeyTimes &times, QWidget &window, LazyList *list, ListF
 
     // What any frame costs here: the window repainted with nothing changed.
     for (int i = 0; i < 3; ++i) {
+        const double cpu = threadCpuMs();
         QElapsedTimer timer;
         timer.start();
         settle(window);
-        times.add(QStringLiteral("(repaint alone)"), timer.nsecsElapsed() / 1e6);
+        times.add(QStringLiteral("(repaint alone)"), {timer.nsecsElapsed() / 1e6, threadCpuMs() - cpu});
     }
 
     // Into the list, from the stops on either side (the list at the top, as first shown).
@@ -195,7 +221,7 @@ inline void timeListKeys(KeyTimes &times, QWidget &window, LazyList *list, ListF
         }
         from->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
         settle(window);
-        times.add(what, back ? pressKey(window, Qt::Key_Backtab, Qt::ShiftModifier) : pressKey(window, Qt::Key_Tab));
+        times.add(what, back ? timedPress(window, Qt::Key_Backtab, Qt::ShiftModifier) : timedPress(window, Qt::Key_Tab));
         expect(what, heldRightly(place(list)), place(list));
         times.landed(what, describe(place(list)));
     }
@@ -244,7 +270,7 @@ inline void timeListKeys(KeyTimes &times, QWidget &window, LazyList *list, ListF
           };
     for (const Move &move : moves) {
         const Place was = place(list);
-        times.add(QLatin1String(move.name), pressKey(window, move.key));
+        times.add(QLatin1String(move.name), timedPress(window, move.key));
         const Place now = place(list);
         times.landed(QLatin1String(move.name), describe(now));
         if (!heldRightly(now) || !move.right(was, now))
@@ -264,7 +290,7 @@ inline void timeTabSwitch(KeyTimes &times, QWidget &window, FTabs *tabs, int ind
     }
     item->setFocus(Qt::TabFocusReason);
     settle(window);
-    times.add(what, pressKey(window, Qt::Key_Return));
+    times.add(what, timedPress(window, Qt::Key_Return));
     times.landed(what, QApplication::focusWidget() == item ? QStringLiteral("its tab") : QStringLiteral("elsewhere"));
     if (tabs->selectedIndex() != index || !shown())
         times.fail(QStringLiteral("%1: the tab or its pane is not shown").arg(what));
