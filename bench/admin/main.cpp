@@ -1,12 +1,16 @@
 // Opens "Administration" onto a network of 10 000 members with an audit log of 50 000 lines,
 // from the replies' bytes to the first painted frame, beside decoding the same bytes alone; then
 // the log's tab shown, and one scroll step in each list. Each figure covers the update, the
-// layout pass and the repaint of what is on screen.
+// layout pass and the repaint of what is on screen. Then the keyboard on that page: Tab and
+// Shift+Tab into each list, the arrows, Page Up/Down, Home/End inside it, and Return on each tab,
+// each beside the same list's build and checked for where it left the keyboard.
 #include "api/reply.h"
+#include "key_presses.h"
 #include "models/admin.h"
 #include "pages/admin/admin_page.h"
 #include "pages/admin/audit_log.h"
 #include "theme/components/lazy_list.h"
+#include "theme/ftabs.h"
 #include "theme/theme.h"
 #include "timing.h"
 
@@ -92,6 +96,7 @@ int main(int argc, char **argv)
     const Bytes bytes{usersAnswer(), invitesAnswer(), auditAnswer()};
 
     std::vector<double> decode, open, window, logTab, scrollMembers, scrollLog;
+    KeyTimes memberKeys, tabKeys, logKeys;
     for (int round = 0; round < kRounds; ++round) {
         QElapsedTimer timer;
         timer.start();
@@ -124,6 +129,16 @@ int main(int argc, char **argv)
         settle(*page);
         for (int step = 0; step < 10; ++step)
             scrollMembers.push_back(scrollStep(*page, page->memberList()));
+
+        timeListKeys(memberKeys, *page, page->memberList(), ListFocus::rows);
+        const std::pair<int, const char *> tabs[] = {{AdminPage::invitesTab, "to Invitations"}, {AdminPage::auditTab, "to Journal"},
+                                                     {AdminPage::membersTab, "to Membres"}};
+        for (const auto &[tab, name] : tabs)
+            timeTabSwitch(tabKeys, *page, page->tabs(), tab, QLatin1String(name), [&, tab] { return page->tab() == tab; });
+        page->setTab(AdminPage::auditTab);
+        settle(*page);
+        // Painted lines: the list holds the keyboard and its keys scroll it.
+        timeListKeys(logKeys, *page, page->auditPane()->list(), ListFocus::list);
     }
 
     out << "administration: " << kMembers << " members (" << bytes.users.size() / 1024 << " KB), " << kLines
@@ -137,5 +152,8 @@ int main(int argc, char **argv)
     out << line("log tab shown          ", figures(logTab)) << "  (50 000 lines, rows built lazily)\n";
     out << line("one scroll step, members", figures(scrollMembers)) << "  (goal under 16 ms)\n";
     out << line("one scroll step, log   ", figures(scrollLog)) << "  (goal under 16 ms)\n";
-    return 0;
+    memberKeys.print(out, QStringLiteral("10 000 members (build: open on the window's thread)"), figures(window));
+    tabKeys.print(out, QStringLiteral("Return on a tab (build: open on the window's thread)"), figures(window));
+    logKeys.print(out, QStringLiteral("50 000 log lines (build: log tab shown)"), figures(logTab));
+    return memberKeys.failed() || tabKeys.failed() || logKeys.failed() ? 1 : 0;
 }

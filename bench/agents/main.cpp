@@ -1,8 +1,11 @@
 // Opens the remote folder picker onto a folder of 20 000 entries (15 000 sub-folders, 5 000
 // files): reading the answer (done on a worker by the picker) beside decoding its JSON alone,
 // then what the window's thread does with the listing, up to the painted frame, and a jump to
-// the last row. Rows are built for what is on screen: the count of row widgets shows it.
+// the last row. Rows are built for what is on screen: the count of row widgets shows it. Then the
+// keyboard in it: Tab and Shift+Tab into the rows, the arrows, Page Up/Down, Home/End, each beside
+// the listing's build and checked for where it left the keyboard.
 #include "api/reply.h"
+#include "key_presses.h"
 #include "models/agents.h"
 #include "pages/agents/folder_picker.h"
 #include "theme/components/lazy_list.h"
@@ -56,6 +59,7 @@ int main(int argc, char **argv)
 
     std::vector<double> decode, read, window, jump;
     int rowWidgets = 0;
+    KeyTimes keys;
     for (int round = 0; round < kRounds; ++round) {
         QElapsedTimer timer;
         timer.start();
@@ -77,6 +81,10 @@ int main(int argc, char **argv)
         picker->rows()->ensureVisible(picker->rows()->count() - 1);
         settle(*picker);
         jump.push_back(timer.nsecsElapsed() / 1e6);
+
+        picker->rows()->setScrollValue(0);
+        settle(*picker);
+        timeListKeys(keys, *picker, picker->rows(), ListFocus::rows);
     }
 
     out << "folder picker: " << kEntries << " entries, " << kEntries - kFiles << " of them folders (" << bytes.size() / 1024
@@ -88,5 +96,6 @@ int main(int argc, char **argv)
         << QStringLiteral("  = %1 x decode (on the window's thread; goal under 50 ms)\n")
                .arg(figures(window).median / figures(decode).median, 0, 'f', 2);
     out << line("jump to the last row      ", figures(jump)) << "  (goal under 20 ms)\n";
-    return 0;
+    keys.print(out, QStringLiteral("20 000 entries (build: listing to painted frame)"), figures(window));
+    return keys.failed() ? 1 : 0;
 }

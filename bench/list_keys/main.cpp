@@ -4,6 +4,7 @@
 // every 50 rows (people in groups). Each beside the same list's build to its first frame.
 #include "theme/components/lazy_list.h"
 #include "theme/theme.h"
+#include "key_presses.h"
 #include "timing.h"
 
 #include <QApplication>
@@ -96,17 +97,6 @@ struct Bench {
     }
 };
 
-double press(QWidget &window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget *target = QApplication::focusWidget();
-    QKeyEvent down(QEvent::KeyPress, key, modifiers);
-    QElapsedTimer timer;
-    timer.start();
-    QCoreApplication::sendEvent(target ? target : &window, &down);
-    settle(window);
-    return timer.nsecsElapsed() / 1e6;
-}
-
 QString worst(const std::vector<double> &ms)
 {
     return QStringLiteral("  max %1 ms").arg(*std::max_element(ms.begin(), ms.end()), 0, 'f', 2);
@@ -134,9 +124,9 @@ void run(QTextStream &out, const char *title, int count, bool controls)
         build.push_back(timer.nsecsElapsed() / 1e6);
 
         b.before->setFocus(Qt::OtherFocusReason);
-        keys[order[0]].push_back(press(b.window, Qt::Key_Tab));
+        keys[order[0]].push_back(pressKey(b.window, Qt::Key_Tab));
         b.after->setFocus(Qt::OtherFocusReason);
-        keys[order[1]].push_back(press(b.window, Qt::Key_Backtab, Qt::ShiftModifier));
+        keys[order[1]].push_back(pressKey(b.window, Qt::Key_Backtab, Qt::ShiftModifier));
         // Inside: from the middle of the view, so that each key has somewhere to go.
         b.list->setScrollValue(b.list->contentHeight() / 3);
         settle(b.window);
@@ -144,7 +134,7 @@ void run(QTextStream &out, const char *title, int count, bool controls)
             b.list->setFocus(Qt::OtherFocusReason);   // painted rows: the list holds the keyboard
         const std::pair<int, int> inside[] = {{Qt::Key_Down, 2}, {Qt::Key_Up, 3}, {Qt::Key_PageDown, 4}, {Qt::Key_End, 5}, {Qt::Key_Home, 6}};
         for (const auto &[key, at] : inside) {
-            keys[order[at]].push_back(press(b.window, key));
+            keys[order[at]].push_back(pressKey(b.window, key));
             if (round == 0)   // where each key left the keyboard, to show that it moved
                 path << (QApplication::focusWidget() == b.list ? QStringLiteral("list at %1").arg(b.list->scrollValue())
                                                                : QStringLiteral("item %1").arg(b.list->indexOf(b.list->currentKey())));

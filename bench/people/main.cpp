@@ -1,9 +1,14 @@
 // Opens "Personnes" onto a friend list of 5 000 and a group of 5 000 members, from the replies'
 // bytes to the first painted frame, beside decoding the same bytes alone; then times opening
 // the big group's card (its members listed) and switching to its tab.
-// Each figure covers the update, the layout pass and the repaint of what is on screen.
+// Each figure covers the update, the layout pass and the repaint of what is on screen. Then the
+// keyboard on that page: Tab and Shift+Tab into the friends' list and into the open group, the
+// arrows, Page Up/Down, Home/End inside them, and Return on each tab, each beside the same list's
+// build and checked for where it left the keyboard.
 #include "api/reply.h"
+#include "key_presses.h"
 #include "models/people.h"
+#include "pages/people/friends_tab.h"
 #include "pages/people/groups_tab.h"
 #include "pages/people/people_page.h"
 #include "theme/theme.h"
@@ -75,6 +80,7 @@ int main(int argc, char **argv)
     const Replies bytes = replies();
 
     std::vector<double> decoding, open, window, groupsTab, card;
+    KeyTimes friendKeys, tabKeys, groupKeys;
     for (int round = 0; round < kRounds; ++round) {
         QElapsedTimer timer;
         timer.start();
@@ -104,6 +110,15 @@ int main(int argc, char **argv)
         page->groupsPane()->setOpen(QStringLiteral("g-big"), true);
         settle(*page);
         card.push_back(timer.nsecsElapsed() / 1e6);
+
+        timeListKeys(groupKeys, *page, page->groupsPane()->list(), ListFocus::rows);
+        const std::pair<int, const char *> tabs[] = {{PeoplePage::friendsTab, "to Amis"}, {PeoplePage::circlesTab, "to Cercles"},
+                                                     {PeoplePage::groupsTab, "to Groupes"}};
+        for (const auto &[tab, name] : tabs)
+            timeTabSwitch(tabKeys, *page, page->tabs(), tab, QLatin1String(name), [&, tab] { return page->tab() == tab; });
+        page->setTab(PeoplePage::friendsTab);
+        settle(*page);
+        timeListKeys(friendKeys, *page, page->friendsPane()->list(), ListFocus::rows);
     }
 
     out << "people: " << kFriends << " friends and a group of " << kMembers << " members (" << bytes.size() / 1024 << " KB)\n";
@@ -116,5 +131,8 @@ int main(int argc, char **argv)
     out << line("groups tab shown         ", figures(groupsTab)) << "\n";
     out << line("5 000-member card opened ", figures(card))
         << QStringLiteral("  = %1 x decode (goal under 50 ms)\n").arg(figures(card).median / figures(decoding).median, 0, 'f', 2);
-    return 0;
+    friendKeys.print(out, QStringLiteral("5 000 friends (build: open on the window's thread)"), figures(window));
+    tabKeys.print(out, QStringLiteral("Return on a tab (build: open on the window's thread)"), figures(window));
+    groupKeys.print(out, QStringLiteral("group of 5 000 open (build: card opened)"), figures(card));
+    return friendKeys.failed() || tabKeys.failed() || groupKeys.failed() ? 1 : 0;
 }
