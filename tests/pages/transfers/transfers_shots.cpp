@@ -1,5 +1,6 @@
 // Draws the whole window on the transfers page against a running development agent, with a
-// verified, a running, a paused, two failed and an open folder transfer, and saves it as PNG.
+// verified, a running, a paused, two failed and an open folder transfer, and the throughput of
+// the last moments above them, and saves it as PNG.
 // Usage: FENU_HOME=<served demo home> FENU_APPEARANCE=light|dark transfers_shots <file.png> [empty]
 // With "empty" the queue is left as it is and the page is drawn without waiting for cards.
 #include "api/agent.h"
@@ -131,6 +132,15 @@ int main(int argc, char **argv)
     for (TransferCard *card : page->cards())
         if (card->folder() && !card->expanded())
             card->toggle();
-    waitFor([&] { return false; }, 2500);
+    if (empty) {
+        waitFor([&] { return false; }, 2500);
+    } else {
+        // The throughput graph fills from the page's polls: a while of a download whose speed
+        // changes, as a connection's does.
+        for (const int kib : {64, 96, 128, 112, 80, 72, 120, 136, 104, 88, 96, 112}) {
+            rate(kib << 10);
+            waitFor([&] { return false; }, 2000);
+        }
+    }
     return root.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }
