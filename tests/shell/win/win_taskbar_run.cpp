@@ -6,15 +6,20 @@
 #include "win/win_taskbar.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 struct Call {
+    Call(std::wstring what_, long long a_ = 0, long long b_ = 0, std::wstring text_ = {}, bool icon_ = false)
+        : what(std::move(what_)), a(a_), b(b_), text(std::move(text_)), icon(icon_)
+    {
+    }
     std::wstring what;
-    long long a = 0, b = 0;
+    long long a, b;
     std::wstring text;
-    bool icon = false;
+    bool icon;
 };
 
 // Records SetProgressState, SetProgressValue and SetOverlayIcon; everything else is not needed.
@@ -23,15 +28,15 @@ class RecordingList final : public ITaskbarList3
 public:
     std::vector<Call> calls;
     HRESULT answer = S_OK;
-    ULONG refs = 1;
+    long refs = 1;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void **out) override
     {
         *out = nullptr;
         return E_NOINTERFACE;
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
-    ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ULONG(++refs); }
+    ULONG STDMETHODCALLTYPE Release() override { return ULONG(--refs); }
     HRESULT STDMETHODCALLTYPE HrInit() override { return S_OK; }
     HRESULT STDMETHODCALLTYPE AddTab(HWND) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE DeleteTab(HWND) override { return E_NOTIMPL; }
