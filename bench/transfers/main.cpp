@@ -120,8 +120,11 @@ void run(int count, QTextStream &out)
     settle(page);
     // The graph holds two full minutes of samples, as after a long download.
     qint64 atMs = 0;
+    std::vector<std::vector<glance::Item>> earlier;
+    for (int s = 0; s < 4; ++s)
+        earlier.push_back(TransferQueue::fromBytes(answer(count, s, false))->glance);
     for (int s = 0; s < 240; ++s)
-        feed.take(TransferQueue::fromBytes(answer(count, s % 7, false))->glance, atMs += 500);
+        feed.take(earlier[std::size_t(s) % earlier.size()], atMs += 500);
     std::vector<double> glance;
     for (bool newStates : {false, true}) {
         for (int i = 1; i <= kPolls; ++i) {

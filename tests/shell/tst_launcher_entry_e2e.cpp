@@ -107,26 +107,31 @@ void TestLauncherEntryE2e::downloadShowsOnTheLauncherEntry()
     _app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     _app.start(QStringLiteral(FENU_BIN_DIR "/fenu_app"), {});
     QVERIFY(_app.waitForStarted());
-    // The client has read the agent once it has put its tray tooltip up; give it its first poll.
-    QTest::qWait(3000);
 
+    // A crawl until the client has seen the download, however long it takes to start; then
     // 4 MiB at 320 KiB/s: about 13 s, several of the client's 3-second polls.
-    QVERIFY(awaitTask(agent().post(QStringLiteral("/sim/rate"), QJsonObject{{"rate", 320 * 1024}})).value);
+    QVERIFY(awaitTask(agent().post(QStringLiteral("/sim/rate"), QJsonObject{{"rate", 1024}})).value);
     QJsonObject share;
     for (const QJsonValue &v : awaitTask(agent().remote()).value.value_or(QJsonArray()))
-        if (v[QStringLiteral("share_name")].toString() == QLatin1String("Films et vidéos"))
+        if (v[QStringLiteral("share_name")].toString() == QStringLiteral("Films et vidéos"))
             share = v.toObject();
     QVERIFY(!share.isEmpty());
     const auto started = awaitTask(agent().post(
         QStringLiteral("/api/download"), QJsonObject{{"device", share["device_id"]}, {"device_name", share["device_name"]},
                                                      {"share", share["share_id"]},
                                                      {"path", QStringLiteral("Sauvegarde disque vacances.img")}}));
-    QVERIFY(started.value);
+    QVERIFY2(started.value, qPrintable(started.error.value_or(QString())));
+    QTRY_VERIFY_WITH_TIMEOUT(!listener.updates.isEmpty(), 90000);
+    QVERIFY(awaitTask(agent().post(QStringLiteral("/sim/rate"), QJsonObject{{"rate", 320 * 1024}})).value);
 
     // Cleared at the end: no bar, no badge, after the download was shown.
+    const auto report = qScopeGuard([&] {
+        for (const Update &u : std::as_const(listener.updates))
+            qInfo() << "update" << u.progress << u.bar << u.count << u.badge;
+    });
     QTRY_VERIFY_WITH_TIMEOUT(listener.updates.size() >= 2 && !listener.updates.constLast().bar
                                  && !listener.updates.constLast().badge,
-                             60000);
+                             90000);
     QCOMPARE(_app.state(), QProcess::Running);
 
     QList<double> shown;
