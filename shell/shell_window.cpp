@@ -57,11 +57,14 @@ QStringList droppedPaths(const QMimeData *data)
 
 } // namespace
 
-ShellWindow::ShellWindow(bool startHidden, std::unique_ptr<TrayHost> trayHost)
+ShellWindow::ShellWindow(bool startHidden, std::unique_ptr<TrayHost> trayHost,
+                         std::unique_ptr<TaskbarHost> taskbarHost)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
       _channel(new channel::Pair(this)),
       _trayHost(trayHost ? std::move(trayHost) : std::make_unique<SystemTrayHost>()),
       _tray(*_trayHost),
+      _taskbarHost(taskbarHost ? std::move(taskbarHost) : systemTaskbarHost(this)),
+      _taskbar(*_taskbarHost),
       _startHidden(startHidden)
 {
     // Destroying the window is how the program ends.
@@ -151,6 +154,8 @@ void ShellWindow::exitProgram()
 {
     _quitting = true;
     _tray.remove();
+    // A dock keeps a launcher entry's last word after its program is gone.
+    _taskbar.set({});
     close();
 }
 

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "taskbar.h"
 #include "tray.h"
 
 namespace channel {
@@ -20,8 +21,10 @@ class ShellWindow : public QWidget
 public:
     static constexpr int kResizeBand = 6;  // logical pixels
 
-    // The tray host defaults to the system's notification area.
-    explicit ShellWindow(bool startHidden, std::unique_ptr<TrayHost> trayHost = {});
+    // The tray host defaults to the system's notification area, the taskbar host to the
+    // system's taskbar or dock.
+    explicit ShellWindow(bool startHidden, std::unique_ptr<TrayHost> trayHost = {},
+                         std::unique_ptr<TaskbarHost> taskbarHost = {});
     ~ShellWindow() override;
 
     // Creates the native window, titled "Fenu" at (10, 10), 1200 × 780, still invisible.
@@ -36,6 +39,7 @@ public:
     channel::Endpoint *applicationEnd() const;
     Tray &tray() { return _tray; }
     TrayHost &trayHost() const { return *_trayHost; }
+    Taskbar &taskbar() { return _taskbar; }
 
     // Restores a minimised window, shows a hidden one and brings it to the front.
     void present();
@@ -74,6 +78,8 @@ private:
     QWidget *_content = nullptr;
     std::unique_ptr<TrayHost> _trayHost;
     Tray _tray;
+    std::unique_ptr<TaskbarHost> _taskbarHost;
+    Taskbar _taskbar;
     bool _lastMaximized = false;
     bool _startHidden = false;
     bool _hideOnClose = true;

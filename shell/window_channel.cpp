@@ -72,6 +72,12 @@ const QHash<QString, Method> &methods()
                  w.tray().setTooltip(argument.toString());
              return QVariant();
          }},
+        {QStringLiteral("setProgress"),
+         [](ShellWindow &w, const QVariant &argument) {
+             if (const std::optional<TaskbarProgress> progress = parseTaskbarProgress(argument))
+                 w.taskbar().set(*progress);
+             return QVariant();
+         }},
         {QStringLiteral("notify"),
          [](ShellWindow &w, const QVariant &argument) {
              if (argument.typeId() == QMetaType::QVariantMap) {

@@ -11,6 +11,8 @@
 #include "main/notices.h"
 #include "main/toast.h"
 #include "main/sidebar.h"
+#include "main/taskbar_relay.h"
+#include "models/glance_feed.h"
 #include "main/roles.h"
 #include "main/screens.h"
 #include "pages/setup/setup_page.h"
@@ -40,7 +42,9 @@ Shell::Shell(QWidget *parent) : Shell(Options{}, parent) {}
 
 Shell::Shell(Options options, QWidget *parent)
     : QWidget(parent), _options(std::move(options)), _refreshTimer(new QTimer(this)),
-      _window(_options.window ? _options.window : &AppWindow::instance()), _views(new QStackedLayout)
+      _window(_options.window ? _options.window : &AppWindow::instance()),
+      _feed(_options.feed ? *_options.feed : GlanceFeed::instance()), _taskbar(new TaskbarRelay(_feed, *_window, this)),
+      _views(new QStackedLayout)
 {
     setObjectName(QStringLiteral("shell"));
 

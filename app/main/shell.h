@@ -15,6 +15,8 @@
 
 class AgentDown;
 class AppWindow;
+class GlanceFeed;
+class TaskbarRelay;
 class QStackedLayout;
 class QTimer;
 class SecurityBanner;
@@ -32,6 +34,7 @@ public:
         std::chrono::milliseconds pollInterval{3000};
         PageSlots::Factory pageFactory = PageSlots::defaultFactory();
         AppWindow *window = nullptr;   // the program's bridge when none is given
+        GlanceFeed *feed = nullptr;    // the program's when none is given
     };
 
     explicit Shell(QWidget *parent = nullptr);
@@ -73,6 +76,7 @@ public:
     Sidebar *sidebar() const { return _sidebar; }
     UpdateBanner *updateBanner() const { return _updateBanner; }
     SecurityBanner *securityBanner() const { return _securityBanner; }
+    TaskbarRelay *taskbar() const { return _taskbar; }
 
 Q_SIGNALS:
     // After every redraw: the frame (sidebar, banners) follows the shell's state.
@@ -101,6 +105,8 @@ private:
     QHash<qint64, QString> _transferStates;
     bool _quitting = false;
     AppWindow *_window;
+    GlanceFeed &_feed;
+    TaskbarRelay *_taskbar;
 
     Sidebar *_sidebar;
     UpdateBanner *_updateBanner;

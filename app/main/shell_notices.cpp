@@ -3,6 +3,7 @@
 #include "main/notices.h"
 #include "main/shell.h"
 #include "main/toast.h"
+#include "models/glance_feed.h"
 #include "system/app_prefs.h"
 #include "window/app_window.h"
 
@@ -44,16 +45,15 @@ void Shell::_notify(const Notice &notice) { _window->notify(notice.title, notice
 
 QCoro::Task<> Shell::_watchTransfers()
 {
-    if (!prefs().notifyTransfers)
-        co_return;
+    const bool notify = prefs().notifyTransfers;
     const qint64 active = json::toInt(_lastStatus.value(QStringLiteral("active_transfers")));
-    if (active == 0) {
-        bool live = false;
+    bool live = active > 0;
+    if (notify)
         for (const QString &state : std::as_const(_transferStates))
             live = live || kLiveStates.contains(state);
-        if (!live)
-            co_return;
-    }
+    // The taskbar entry follows the queue until its batch ends, with notices or without.
+    if (!live && !_feed.open())
+        co_return;
 
     QPointer<Shell> self(this);
     QJsonArray transfers;
@@ -63,6 +63,13 @@ QCoro::Task<> Shell::_watchTransfers()
         co_return;
     }
     if (!self)
+        co_return;
+    std::vector<glance::Item> items;
+    items.reserve(std::size_t(transfers.size()));
+    for (const QJsonValue &value : std::as_const(transfers))
+        items.push_back(glance::itemOf(value.toObject()));
+    _feed.take(items);
+    if (!notify)
         co_return;
 
     QJsonArray done, failed;

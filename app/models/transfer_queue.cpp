@@ -77,6 +77,7 @@ std::optional<TransferQueue> TransferQueue::fromBytes(const QByteArray &body)
     TransferQueue queue;
     std::vector<std::pair<qsizetype, qsizetype>> all = arrayElementSpans(body);
     std::vector<quint8> allowed;
+    std::vector<glance::Item> items;
     queue.ids.reserve(all.size());
     {
         QJsonArray list;
@@ -94,6 +95,7 @@ std::optional<TransferQueue> TransferQueue::fromBytes(const QByteArray &body)
         }
         queue.ids.reserve(std::size_t(list.size()));
         allowed.reserve(std::size_t(list.size()));
+        items.reserve(std::size_t(list.size()));
         for (const QJsonValue &value : std::as_const(list)) {
             const QJsonObject t = json::object(value);
             queue.ids.push_back(transfers::id(t));
@@ -103,6 +105,7 @@ std::optional<TransferQueue> TransferQueue::fromBytes(const QByteArray &body)
                 if (bulk::allows(action, t))
                     mask |= quint8(1u << int(action));
             allowed.push_back(mask);
+            items.push_back(glance::itemOf(t));
         }
     }
     QSet<qint64> seen;
@@ -110,6 +113,7 @@ std::optional<TransferQueue> TransferQueue::fromBytes(const QByteArray &body)
     queue.keys.reserve(qsizetype(queue.ids.size()));
     queue.spans.reserve(all.size());
     queue.bulkAllowed.reserve(all.size());
+    queue.glance.reserve(all.size());
     for (std::size_t i = 0; i < queue.ids.size(); ++i) {
         const qint64 id = queue.ids[i];
         if (seen.contains(id))
@@ -117,6 +121,7 @@ std::optional<TransferQueue> TransferQueue::fromBytes(const QByteArray &body)
         seen.insert(id);
         queue.spans.push_back(all[i]);
         queue.bulkAllowed.push_back(allowed[i]);
+        queue.glance.push_back(items[i]);
         for (const BulkAction action : kBulkActions)
             if (allowed[i] & (1u << int(action)))
                 ++queue.bulkCounts[std::size_t(action)];

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/transfer_glance.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -24,6 +26,8 @@ struct TransferQueue {
     // entries allow each: read with the rest, so the buttons cost nothing per poll.
     std::vector<quint8> bulkAllowed;
     std::array<int, 3> bulkCounts{};
+    // What the throughput graph and the taskbar read of each entry shown.
+    std::vector<glance::Item> glance;
 
     int count() const { return int(spans.size()); }
     QJsonObject at(int index) const;

@@ -129,6 +129,8 @@ QCoro::Task<> AppWindow::notify(const QString &title, const QString &body)
 
 QCoro::Task<> AppWindow::setTooltip(const QString &text) { return _call(QStringLiteral("setTooltip"), text); }
 
+QCoro::Task<> AppWindow::setProgress(const QVariantMap &progress) { return _call(QStringLiteral("setProgress"), progress); }
+
 QCoro::Task<> AppWindow::setHideOnClose(bool hide) { return _call(QStringLiteral("setHideOnClose"), hide); }
 
 // The application only ever turns the tray icon on.

@@ -55,6 +55,9 @@ public:
 
     QCoro::Task<> notify(const QString &title, const QString &body);
     QCoro::Task<> setTooltip(const QString &text);
+    // The taskbar entry's progress: "state" ("none", "normal", "indeterminate", "paused",
+    // "error"), "progress" in permille and "count" of moving transfers, all as texts.
+    QCoro::Task<> setProgress(const QVariantMap &progress);
     QCoro::Task<> setHideOnClose(bool hide);
     QCoro::Task<> setTray();
     QCoro::Task<> exit();

@@ -1,8 +1,10 @@
 // Opens the transfers page onto a queue of 2 000 and of 20 000 transfers, from the poll's bytes
 // to the first painted frame, beside decoding the same bytes alone; then times one poll in which
-// 20 transfers moved (and one in which they also changed state), and the memory the long queue
-// takes. Each figure covers the update, the layout pass and the repaint of what is on screen.
+// 20 transfers moved (and one in which they also changed state), what the throughput graph and
+// the taskbar's progress add to each of those polls, and the memory the long queue takes. Each figure covers the update, the layout pass and the repaint of what is on screen.
 #include "api/reply.h"
+#include "models/glance_feed.h"
+#include "pages/transfers/throughput_graph.h"
 #include "pages/transfers/transfers_page.h"
 #include "theme/theme.h"
 #include "timing.h"
@@ -110,17 +112,33 @@ void run(int count, QTextStream &out)
         open.push_back(timer.nsecsElapsed() / 1e6);
     }
 
-    TransfersPage page;
+    GlanceFeed feed;
+    TransfersPage page(TransfersPage::Options{.feed = &feed});
     page.resize(1000, 760);
     page.show();
     page.showQueue(*TransferQueue::fromBytes(first));
     settle(page);
+    // The graph holds two full minutes of samples, as after a long download.
+    qint64 atMs = 0;
+    std::vector<std::vector<glance::Item>> earlier;
+    for (int s = 0; s < 4; ++s)
+        earlier.push_back(TransferQueue::fromBytes(answer(count, s, false))->glance);
+    for (int s = 0; s < 240; ++s)
+        feed.take(earlier[std::size_t(s) % earlier.size()], atMs += 500);
+    std::vector<double> glance;
     for (bool newStates : {false, true}) {
         for (int i = 1; i <= kPolls; ++i) {
             // The page reads a poll's bytes on a worker thread; the window only takes the result.
             TransferQueue queue = *TransferQueue::fromBytes(answer(count, i, newStates));
             QElapsedTimer timer;
             timer.start();
+            // What the poll adds for the graph and the taskbar: the sample, the progress of the
+            // batch, the figures and the graph's repaint.
+            feed.take(queue.glance, atMs += 1000);
+            QCoreApplication::sendPostedEvents();
+            page.throughput()->graph()->repaint();
+            glance.push_back(timer.nsecsElapsed() / 1e6);
+            timer.restart();
             page.showQueue(std::move(queue));
             settle(page);
             (newStates ? statePoll : poll).push_back(timer.nsecsElapsed() / 1e6);
@@ -140,6 +158,10 @@ void run(int count, QTextStream &out)
                .arg(p.min, 0, 'f', 2).arg(p.median, 0, 'f', 2).arg(kPolls);
     out << QStringLiteral("  one poll, 20 new states min %1 ms  median %2 ms  (%3 polls)\n")
                .arg(s.min, 0, 'f', 2).arg(s.median, 0, 'f', 2).arg(kPolls);
+    const Figures g = figures(glance);
+    out << QStringLiteral("  graph and taskbar, per poll, on the window's thread\n");
+    out << QStringLiteral("                          min %1 ms  median %2 ms  = %3 %% of the poll beside it  (goal: a fraction of a ms)\n")
+               .arg(g.min, 0, 'f', 3).arg(g.median, 0, 'f', 3).arg(100.0 * g.median / p.median, 0, 'f', 1);
     out << QStringLiteral("  resident memory         empty page %1 MB, with the queue %2 MB: +%3 MB  (goal within 30 MB)\n")
                .arg(emptyMb, 0, 'f', 1).arg(fullMb, 0, 'f', 1).arg(fullMb - emptyMb, 0, 'f', 1);
 }

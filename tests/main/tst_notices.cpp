@@ -6,7 +6,9 @@
 #include "main/notices.h"
 #include "main/shell.h"
 #include "main/toast.h"
+#include "models/glance_feed.h"
 #include "recording_runner.h"
+#include "sentinel.h"
 #include "system/app_prefs.h"
 #include "system/desktop_services.h"
 #include "window/app_window.h"
@@ -28,6 +30,7 @@ struct Rig {
     channel::Pair pair;
     FakeNative native{pair.native()};
     AppWindow window;
+    GlanceFeed feed;
     std::unique_ptr<Shell> shell;
     QByteArray status = R"({"enrolled":true,"active_transfers":1})";
     int statusCode = 200;
@@ -58,6 +61,7 @@ struct Rig {
         Shell::Options options;
         options.pollInterval = 1h;
         options.window = &window;
+        options.feed = &feed;
         shell = std::make_unique<Shell>(options);
         shell->show();
         QTRY_VERIFY(shell->state() == AgentState::ready);
@@ -88,6 +92,17 @@ struct Rig {
                 raised.append({argument.value(QStringLiteral("title")).toString(), argument.value(QStringLiteral("body")).toString()});
             }
         return raised;
+    }
+    // What the taskbar entry was told, as "state permille count".
+    QStringList progress() const
+    {
+        QStringList shown;
+        for (const FakeNative::Call &call : native.calls)
+            if (call.method == QLatin1String("setProgress")) {
+                const QVariantMap a = call.argument.toMap();
+                shown << QStringList{a.value("state").toString(), a.value("progress").toString(), a.value("count").toString()}.join(' ');
+            }
+        return shown;
     }
     QString lastTooltip() const
     {
@@ -130,6 +145,8 @@ private Q_SLOTS:
     void shellStartsTheWindowLinks();
     void transfersAreAnnouncedWhenTheyChange();
     void switchedOffThenOn();
+    void taskbarFollowsTheQueueWithNoticesOnOrOff_data();
+    void taskbarFollowsTheQueueWithNoticesOnOrOff();
     void requestsAndSecurityNotices();
     void windowEvents();
     void secondQuitDoesNothing();
@@ -240,6 +257,39 @@ void TestNotices::switchedOffThenOn()
     prefs().notifyTransfers = true;
     rig.poll();
     QCOMPARE(rig.notices(), (QList<Notice>{{QStringLiteral("Téléchargement terminé"), QStringLiteral("a")}}));
+}
+
+void TestNotices::taskbarFollowsTheQueueWithNoticesOnOrOff_data()
+{
+    QTest::addColumn<bool>("notify");
+    QTest::newRow("notices on") << true;
+    QTest::newRow("notices off") << false;
+}
+
+void TestNotices::taskbarFollowsTheQueueWithNoticesOnOrOff()
+{
+    QFETCH(bool, notify);
+    prefs().notifyTransfers = notify;
+    Rig rig;
+    rig.transfers = R"([{"id":1,"state":"running","size":200,"done":50,"direction":"download"},
+                        {"id":2,"state":"done","size":10,"done":10,"direction":"download"}])";
+    rig.poll();
+    QTRY_COMPARE(rig.progress(), QStringList{"normal 250 1"});
+
+    // The agent counts nothing live any more, yet the open batch is read to its end: full a
+    // moment, then cleared.
+    rig.status = R"({"enrolled":true,"active_transfers":0})";
+    rig.transfers = R"([{"id":1,"state":"done","size":200,"done":200,"direction":"download"},
+                        {"id":2,"state":"done","size":10,"done":10,"direction":"download"}])";
+    rig.poll();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.progress(), (QStringList{"normal 250 1", "normal 1000 0", "none 0 0"}), 5000);
+
+    // Idle: the queue is not read again, and the taskbar hears nothing more.
+    const int reads = rig.fake.count("/api/transfers");
+    rig.poll();
+    QVERIFY(sentinelPassed(rig.fake));
+    QCOMPARE(rig.fake.count("/api/transfers"), reads);
+    QCOMPARE(rig.progress().size(), 3);
 }
 
 void TestNotices::requestsAndSecurityNotices()

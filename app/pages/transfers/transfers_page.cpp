@@ -4,9 +4,11 @@
 #include "api/json.h"
 #include "icons/lu.h"
 #include "main/page_header.h"
+#include "models/glance_feed.h"
 #include "models/transfers_state.h"
 #include "pages/common/guarded_action.h"
 #include "pages/transfers/transfer_card.h"
+#include "pages/transfers/throughput_graph.h"
 #include "pages/transfers/transfer_widgets.h"
 #include "theme/components/lazy_list.h"
 #include "theme/buttons.h"
@@ -38,11 +40,12 @@ constexpr PageStyle kPage;
 TransfersPage::TransfersPage(QWidget *parent) : TransfersPage(Options{}, parent) {}
 
 TransfersPage::TransfersPage(Options options, QWidget *parent)
-    : Page(parent), _options(options), _motion(new QTimer(this)),
+    : Page(parent), _options(options), _feed(options.feed ? *options.feed : GlanceFeed::instance()),
+      _motion(new QTimer(this)),
       _clearButton(outlinedButton(QStringLiteral("Effacer les terminés"), QStringLiteral("list-x"))),
       // The list joins the page when the layout takes it, after the header: Tab reads the
       // header's button before the transfers.
-      _empty(new QWidget(this)), _list(new LazyList)
+      _throughput(new ThroughputStrip(_feed, this)), _empty(new QWidget(this)), _list(new LazyList)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(kPage.margins);
@@ -61,6 +64,7 @@ TransfersPage::TransfersPage(Options options, QWidget *parent)
     actions.append(_clearButton);
     column->addWidget(new PageHeader(QStringLiteral("GS-06"), QStringLiteral("Flux"), QStringLiteral("Transferts"),
                                      actions, this));
+    column->addWidget(_throughput);
 
     auto *emptyColumn = new QVBoxLayout(_empty);
     emptyColumn->addStretch(1);
@@ -139,6 +143,7 @@ QCoro::Task<> TransfersPage::load()
     // Polls overlap; an answer older than the one shown would move the queue backwards.
     if (!self || !queue || !_answers.accept(ticket))
         co_return;
+    _feed.take(queue->glance);
     showQueue(std::move(*queue));
 }
 

@@ -17,7 +17,9 @@
 #include <optional>
 #include <vector>
 
+class GlanceFeed;
 class LazyList;
+class ThroughputStrip;
 class QPushButton;
 class QTimer;
 
@@ -30,6 +32,7 @@ class TransfersPage : public Page
 public:
     struct Options {
         std::chrono::milliseconds interval{1000};
+        GlanceFeed *feed = nullptr;   // the program's when none is given
     };
     explicit TransfersPage(QWidget *parent = nullptr);
     explicit TransfersPage(Options options, QWidget *parent = nullptr);
@@ -48,6 +51,7 @@ public:
     TransferCard *card(qint64 id) const;
     LazyList *list() const { return _list; }
     QPushButton *clearButton() const { return _clearButton; }
+    ThroughputStrip *throughput() const { return _throughput; }
     QPushButton *bulkButton(BulkAction action) const { return _bulkButtons[std::size_t(action)]; }
 
     // Sends the action's request for every transfer that allows it, a few at once, each checked
@@ -72,6 +76,7 @@ private:
     QCoro::Task<> _clear();
 
     Options _options;
+    GlanceFeed &_feed;
     TransferQueue _queue;
     int _tick = 0;
     LatestAnswer _answers;
@@ -87,6 +92,7 @@ private:
     bool _bulkRunning = false;
     mutable QHash<qint64, int> _indexOf;   // of the queue shown at tick _indexTick
     mutable int _indexTick = -1;
+    ThroughputStrip *_throughput;
     QWidget *_empty;
     LazyList *_list;
 };

@@ -1,5 +1,6 @@
 // Draws the whole window on the transfers page against a running development agent, with a
-// verified, a running, a paused, two failed and an open folder transfer, and saves it as PNG.
+// verified, a running, a paused, two failed and an open folder transfer, and the throughput of
+// the last moments above them, and saves it as PNG.
 // Usage: FENU_HOME=<served demo home> FENU_APPEARANCE=light|dark transfers_shots <file.png> [empty]
 // With "empty" the queue is left as it is and the page is drawn without waiting for cards.
 #include "api/agent.h"
@@ -74,11 +75,11 @@ qint64 download(const QString &shareName, const QString &path)
     return 0;
 }
 
-// Once per home: the queue that the pictures show.
-void script()
+// Once per home: the queue that the pictures show, but for the folder; false when it was there.
+bool script()
 {
     if (!run(agent().transfers()).value_or(QJsonArray()).isEmpty())
-        return;
+        return false;
     const QString big = QStringLiteral("Sauvegarde disque vacances.img");
     rate(64 << 20);
     transferState(download("Films et vidéos", "Courts métrages/À voir.txt"), "done");
@@ -97,10 +98,14 @@ void script()
     transferState(failedToo, "running");
     run(agent().post(QStringLiteral("/sim/transfers/%1/fail").arg(failedToo),
                      QJsonObject{{"error", "Le NAS de Hugo ne répond plus."}}));
-    // Slow enough for the open folder to show files done, running and waiting.
+    return true;
+}
+
+// Slow enough for the open folder to show files done, running and waiting.
+void startFolder()
+{
     rate(24 << 10);
     download("Photos vacances", "Bretagne 2024");
-    QThread::msleep(1500);
 }
 } // namespace
 
@@ -112,8 +117,7 @@ int main(int argc, char **argv)
     prepareApplication(application);
     AppWindow::instance().init(nullptr);
     const bool empty = argc > 2 && qstrcmp(argv[2], "empty") == 0;
-    if (!empty)
-        script();
+    const bool fresh = !empty && script();
 
     FenuApp root;
     root.resize(1200, 1040);
@@ -126,8 +130,21 @@ int main(int argc, char **argv)
     waitFor([&] { return entry->isEnabled(); }, 10000);
     entry->click();
     auto *page = qobject_cast<TransfersPage *>(shell->pageSlots()->slot(PageSlots::transfers));
-    if (!page || (!empty && !waitFor([&] { return page->cards().size() >= 6; }, 10000)))
+    if (!page || (!empty && !waitFor([&] { return page->cards().size() >= 5; }, 10000)))
         return 1;
+    if (!empty) {
+        // The throughput graph fills from the page's polls: a while of a download whose speed
+        // changes, as a connection's does; then the folder, which would be done by then.
+        for (const int kib : {64, 96, 128, 112, 80, 72, 120, 136, 104, 88, 96, 112}) {
+            rate(kib << 10);
+            waitFor([&] { return false; }, 2000);
+        }
+        if (fresh)
+            startFolder();
+        if (!waitFor([&] { return page->cards().size() >= 6; }, 10000))
+            return 1;
+        waitFor([&] { return false; }, 1500);
+    }
     for (TransferCard *card : page->cards())
         if (card->folder() && !card->expanded())
             card->toggle();

@@ -3,7 +3,10 @@
 #include "api/agent.h"
 #include "fake_agent.h"
 #include "pages/transfers/transfer_card.h"
+#include "pages/transfers/throughput_graph.h"
 #include "pages/transfers/transfers_page.h"
+#include "models/glance_feed.h"
+#include "theme/components/plain_label.h"
 #include "pages/transfers/transfer_widgets.h"
 #include "theme/components/lazy_list.h"
 #include "theme/components/wrapped_text.h"
@@ -124,6 +127,7 @@ private Q_SLOTS:
     void openingAFolderMovesTheCardsBelow();
     void waitingBarsSlideOnlyWhileActive();
     void longQueueBuildsCardsInViewOnly();
+    void throughputFollowsThePolls();
 };
 
 void TestTransfersPage::emptyStateUntilTransfersArrive()
@@ -590,6 +594,59 @@ void TestTransfersPage::longQueueBuildsCardsInViewOnly()
     QCOMPARE(p->card(2000), last);
     QCOMPARE(text(last, "state"), QStringLiteral("90 %"));
     QCOMPARE(QApplication::focusWidget(), button(last, "Mettre en pause"));
+}
+
+
+void TestTransfersPage::throughputFollowsThePolls()
+{
+    GlanceFeed feed;
+    qint64 now = 1'000'000;
+    feed.setClock([&now] { return now; });
+    auto p = std::make_unique<TransfersPage>(TransfersPage::Options{1h, &feed});
+    p->resize(900, 700);
+    p->show();
+    ThroughputStrip *strip = p->throughput();
+    QVERIFY(strip->isVisible());
+    QCOMPARE(strip->figures()->text(), QStringLiteral("Réception 0 o/s, envoi 0 o/s"));
+
+    // Downloads add up, a paused one does not count; the one send is at rest.
+    _fake->onJson("GET", "/api/transfers", R"([
+        {"id":1,"direction":"download","state":"running","size":100,"done":10,"rate":3404019},
+        {"id":2,"direction":"download","state":"running","size":100,"done":10,"rate":1000000},
+        {"id":3,"direction":"download","state":"paused","size":100,"done":10,"rate":777},
+        {"id":4,"direction":"upload","state":"queued","size":100,"done":0}])");
+    p->setActive(true);
+    QTRY_COMPARE(p->tick(), 1);
+    const QString figures = QStringLiteral("Réception 4,2 Mo/s, envoi 0 o/s");
+    QCOMPARE(strip->figures()->text(), figures);
+    QCOMPARE(strip->figures()->accessibleName(), figures);
+    // The newest moment lies at the right end of the curve.
+    ThroughputGraph *graph = strip->graph();
+    const QPoint right(graph->width() - 10, graph->height() / 2);
+    QCOMPARE(graph->tipAt(right), QStringLiteral("À l'instant : ") + figures);
+
+    // Half a minute later the send flows and the downloads ended: both moments are kept.
+    now += 30'000;
+    _fake->onJson("GET", "/api/transfers", R"([{"id":4,"direction":"upload","state":"running","size":100,"done":50,"rate":2048}])");
+    p->load();
+    QTRY_COMPARE(p->tick(), 2);
+    QCOMPARE(strip->figures()->text(), QStringLiteral("Réception 0 o/s, envoi 2,0 Ko/s"));
+    const int halfMinute = int(graph->width() - 8 - (graph->width() - 16) * 30.0 / 120.0);
+    QCOMPARE(graph->tipAt({halfMinute, graph->height() / 2}), QStringLiteral("Il y a 30 s : ") + figures);
+    // No moment lies midway between two polls that far apart.
+    QCOMPARE(graph->tipAt({(halfMinute + right.x()) / 2, graph->height() / 2}), QString());
+
+    // Two quiet minutes later the curves are gone and the graph says nothing moves.
+    now += 121'000;
+    _fake->onJson("GET", "/api/transfers", "[]");
+    p->load();
+    QTRY_COMPARE(p->tick(), 3);
+    QVERIFY(feed.throughput().quiet());
+    QCOMPARE(graph->tipAt(right), QString());
+    QCOMPARE(strip->figures()->text(), QStringLiteral("Réception 0 o/s, envoi 0 o/s"));
+    // The graph asked nothing of its own: one request per poll.
+    QVERIFY(sentinelPassed(*_fake));
+    QCOMPARE(_fake->count("/api/transfers"), 3);
 }
 
 QTEST_MAIN(TestTransfersPage)

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonObject>
+
+#include <deque>
+#include <vector>
+
+// The queue at a glance: how fast bytes flow over the last two minutes, and how far the
+// transfers started since the queue was last idle have come. Fed by the polls that already
+// read "/api/transfers"; nothing here asks the agent for anything.
+namespace glance {
+
+enum class Phase : quint8 { moving, paused, failed, done, cancelled };
+
+// One transfer as these views need it; read with the rest of the queue.
+struct Item {
+    qint64 id = 0;
+    qint64 size = 0;   // 0 when the agent does not know it
+    qint64 done = 0;
+    qint64 rate = 0;
+    Phase phase = Phase::moving;
+    bool download = false;
+
+    bool operator==(const Item &other) const = default;
+};
+Item itemOf(const QJsonObject &transfer);
+Phase phaseOf(const QString &state);
+
+// Bytes per second in each direction, as the agent measures them, over the moving transfers.
+struct Flow {
+    qint64 down = 0;
+    qint64 up = 0;
+    bool operator==(const Flow &other) const = default;
+};
+Flow flowOf(const std::vector<Item> &items);
+
+// Flow samples of the last two minutes, oldest first.
+class Throughput
+{
+public:
+    static constexpr qint64 kWindowMs = 120'000;
+    // Further apart than this, two samples are not joined: the polls stopped in between.
+    static constexpr qint64 kGapMs = 8'000;
+
+    struct Sample {
+        qint64 at = 0;   // steady clock, milliseconds
+        Flow flow;
+    };
+
+    // A sample from the past of the last one (a clock that went back) starts the record again.
+    void add(qint64 atMs, Flow flow);
+    void clear() { _samples.clear(); }
+    const std::deque<Sample> &samples() const { return _samples; }
+    // The latest figures; zero before the first sample.
+    Flow latest() const { return _samples.empty() ? Flow{} : _samples.back().flow; }
+    // Nothing flowed in the whole window.
+    bool quiet() const;
+    // The highest speed of either direction in the window.
+    qint64 peak() const;
+    // The sample nearest to a time, if one lies within a gap's reach of it.
+    const Sample *nearest(qint64 atMs) const;
+
+private:
+    std::deque<Sample> _samples;
+};
+
+// The taskbar's view of the queue: a state, the overall fraction done, the transfers moving.
+enum class State : quint8 { idle, normal, indeterminate, paused, error };
+struct View {
+    State state = State::idle;
+    double progress = 0;     // in [0, 1]; meaningful for normal, paused and error
+    int count = 0;           // transfers moving on their own
+    bool finished = false;   // idle because everything of the batch ended well, at this update
+    bool operator==(const View &other) const = default;
+};
+
+// The batch: every transfer seen moving or paused since the queue was last idle. Progress is the
+// bytes done over the bytes known of its members; a member that finished keeps counting as full
+// after it leaves the list, one that leaves unfinished (cancelled, dropped, an agent that forgot
+// it) stops counting. Sizes the agent does not know count in the badge, never in the bytes.
+class QueueProgress
+{
+public:
+    View update(const std::vector<Item> &items);
+    const View &view() const { return _view; }
+    bool open() const { return !_members.isEmpty(); }
+    void reset();
+
+private:
+    struct Member {
+        qint64 size = 0;
+        qint64 done = 0;
+        Phase phase = Phase::moving;
+        quint64 seenAt = 0;
+    };
+    QHash<qint64, Member> _members;
+    quint64 _round = 0;
+    View _view;
+};
+
+} // namespace glance

@@ -1,0 +1,59 @@
+#pragma once
+
+// The taskbar button's progress and count on Windows, through ITaskbarList3: a bar in the
+// queue's state and an overlay badge with the number of transfers moving.
+#ifdef _WIN32
+#include <windows.h>
+#include <shobjidl.h>
+
+#include <string>
+
+namespace win {
+
+enum class Progress { none, normal, indeterminate, paused, error };
+
+struct TaskbarView {
+    Progress state = Progress::none;
+    int permille = 0;        // 0 to 1000
+    long long count = 0;     // transfers moving; 0 shows no badge
+
+    bool operator==(const TaskbarView &other) const = default;
+};
+
+// The flag of SetProgressState for a state.
+TBPFLAG progressFlag(Progress state);
+// What the badge says to a screen reader: "1 transfert en cours", "3 transferts en cours".
+std::wstring countDescription(long long count);
+// The badge's text: the count, "99+" beyond 99.
+std::wstring countText(long long count);
+
+// One window's button. Calls only what changed since the last view it applied.
+class TaskbarButton
+{
+public:
+    // The system's list, made at the first view.
+    TaskbarButton() = default;
+    // A list of the caller's (tests); the button holds a reference to it.
+    explicit TaskbarButton(ITaskbarList3 *list);
+    ~TaskbarButton();
+    TaskbarButton(const TaskbarButton &) = delete;
+    TaskbarButton &operator=(const TaskbarButton &) = delete;
+
+    // False when there is no list or one of its calls failed; the next view tries again.
+    bool apply(HWND window, const TaskbarView &view);
+
+private:
+    bool _ensureList();
+
+    ITaskbarList3 *_list = nullptr;
+    bool _made = false;
+    bool _applied = false;
+    TaskbarView _last;
+    HICON _badge = nullptr;
+};
+
+// A 16 × 16 round badge with the count, for SetOverlayIcon; the caller destroys it.
+HICON makeCountIcon(long long count);
+
+} // namespace win
+#endif
