@@ -160,7 +160,7 @@ void run(int count, QTextStream &out)
                .arg(s.min, 0, 'f', 2).arg(s.median, 0, 'f', 2).arg(kPolls);
     const Figures g = figures(glance);
     out << QStringLiteral("  graph and taskbar, per poll, on the window's thread\n");
-    out << QStringLiteral("                          min %1 ms  median %2 ms  = %3 %% of the poll beside it  (goal: a fraction of a ms)\n")
+    out << QStringLiteral("                          min %1 ms  median %2 ms  = %3 % of the poll beside it  (goal: a fraction of a ms)\n")
                .arg(g.min, 0, 'f', 3).arg(g.median, 0, 'f', 3).arg(100.0 * g.median / p.median, 0, 'f', 1);
     out << QStringLiteral("  resident memory         empty page %1 MB, with the queue %2 MB: +%3 MB  (goal within 30 MB)\n")
                .arg(emptyMb, 0, 'f', 1).arg(fullMb, 0, 'f', 1).arg(fullMb - emptyMb, 0, 'f', 1);
