@@ -161,8 +161,9 @@ def main():
         name.queryEditableText().setTextContents("Léa")
         check(coordinator.getState().contains(pyatspi.STATE_SHOWING), "the joining screen went away by itself")
         walk.act(walk.find(window, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name == "Rejoindre"))
-        walk.wait_for("the pages after joining", lambda: walk.find(window, lambda a: a.name == "Navigation"),
-                      timeout=60)
+        # The sidebar is always there: the pages are there once the joining screen has gone.
+        walk.wait_for("the pages after joining", lambda: field(window, "Adresse du coordinateur") is None
+                      and walk.find(window, lambda a: a.name == "Actualiser"), timeout=60)
 
         client.open(FRIEND_LINK)
         friend = walk.wait_for("the friend field filled in", lambda: walk.find(
