@@ -140,7 +140,11 @@ void copyCheckedLink(QWidget *context, const invite_link::Link &link, const QStr
     toast(context, done);
 }
 
-QCoro::Task<void> showCode(QWidget *context, QString code, QString text, std::optional<invite_link::Link> link)
+namespace {
+
+// The link comes in as text: this compiler destroyed a by-value std::optional coroutine
+// parameter twice, which corrupted the heap once the dialog closed.
+QCoro::Task<void> showCodeAndLink(QWidget *context, QString code, QString text, QString linkText)
 {
     QPointer<QDialog> dialog = dialogFrame(context, QStringLiteral("Code créé"), QStringLiteral("showCodeDialog"));
     QVBoxLayout *column = dialogColumn(dialog);
@@ -158,7 +162,6 @@ QCoro::Task<void> showCode(QWidget *context, QString code, QString text, std::op
     row->addStretch(1);
     row->addWidget(copy);
     // Only a link that builds is offered: the code alone is still there to copy.
-    const QString linkText = link ? invite_link::build(*link) : QString();
     if (!linkText.isEmpty()) {
         auto *copyLink = outlinedButton(QStringLiteral("Copier le lien"), QStringLiteral("link"), dialog);
         copyLink->setObjectName(QStringLiteral("copyLink"));
@@ -173,4 +176,11 @@ QCoro::Task<void> showCode(QWidget *context, QString code, QString text, std::op
     close->setDefault(true);
 
     co_await runDialog(dialog, context);
+}
+
+} // namespace
+
+QCoro::Task<void> showCode(QWidget *context, QString code, QString text, std::optional<invite_link::Link> link)
+{
+    return showCodeAndLink(context, std::move(code), std::move(text), link ? invite_link::build(*link) : QString());
 }
