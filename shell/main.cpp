@@ -3,6 +3,8 @@
 #include "shell_window.h"
 #include "single_instance.h"
 #include "start_up.h"
+#include "system/autostart.h"
+#include "system/link_handler.h"
 #include "window/app_window.h"
 
 #include <QApplication>
@@ -14,12 +16,18 @@ int main(int argc, char **argv)
     const DataLocation location =
         decideDataLocation(qEnvironmentVariable("FENU_HOME"), QCoreApplication::applicationDirPath());
     announceDataLocation(location);
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString link = linkArgument(arguments);
     SingleInstance instance(instanceKey(location.path));
-    if (!instance.claim())
+    if (!instance.claim(link))
         return 0;
-    const bool hidden = startsHidden(QCoreApplication::arguments());
+    // A link is shown at once, whatever else the command line says.
+    const bool hidden = link.isEmpty() && startsHidden(optionArguments(arguments));
 
     prepareApplication(application);
+    // The installed copy answers "fenu:" links; a portable one leaves the desktop as it found it.
+    if (Autostart::nativeMethod() == Autostart::Method::Registry && Autostart::supported() && !Autostart::portable())
+        LinkHandler().set(true);
     // Hiding to the tray is not an ending; destroying the window is.
     QApplication::setQuitOnLastWindowClosed(false);
     auto *window = new ShellWindow(hidden);
@@ -28,11 +36,14 @@ int main(int argc, char **argv)
     window->setShowMessage(instance.showMessage());
     QObject::connect(window, &QObject::destroyed, &application, &QCoreApplication::quit);
     QObject::connect(&instance, &SingleInstance::showRequested, window, &ShellWindow::present);
+    QObject::connect(&instance, &SingleInstance::linkReceived, window, &ShellWindow::openLink);
 
     // The window bridge starts before the root screen, which asks for the tray at once.
     AppWindow::instance().init(window->applicationEnd());
     window->setContent(new FenuApp);
     installFirstFrameProbe(window);
     window->showWhenReady();
+    if (!link.isEmpty())
+        window->openLink(link);
     return application.exec();
 }

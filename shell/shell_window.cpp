@@ -166,6 +166,12 @@ Qt::Edges ShellWindow::resizeEdgesAt(const QPoint &point) const
     return edgesOf(frame::zoneAt(point.x(), point.y(), {0, 0, width(), height()}, kResizeBand));
 }
 
+void ShellWindow::openLink(const QString &link)
+{
+    present();
+    sendEvent(QStringLiteral("link"), link);
+}
+
 void ShellWindow::sendEvent(const QString &method, const QVariant &argument)
 {
     if (_channel)

@@ -59,6 +59,10 @@ public:
     // The edges that a press at this point (window coordinates) resizes.
     Qt::Edges resizeEdgesAt(const QPoint &point) const;
 
+    // Brings the window forward and hands the application a link the desktop opened; the
+    // application reads it, and nothing in the shell acts on it.
+    void openLink(const QString &link);
+
     // An event for the application; nothing once the channel is gone.
     void sendEvent(const QString &method, const QVariant &argument);
 

@@ -1,5 +1,7 @@
 #include "single_instance.h"
 
+#include "models/invite_link.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLocalServer>
@@ -15,6 +17,11 @@
 namespace {
 // A first instance that is still starting may not listen yet.
 constexpr int kConnectTryMs = 3000;
+// A link longer than this reads as too long whatever follows, so no more is kept of it.
+constexpr qsizetype kLinkChars = invite_link::kMaxLength + 1;
+constexpr qsizetype kMessageBytes = 16 + 4 * kLinkChars;
+const QByteArray kShow = QByteArrayLiteral("show\n");
+const QByteArray kLink = QByteArrayLiteral("link\n");
 } // namespace
 
 SingleInstance::SingleInstance(const QString &key, const QString &runtimeDir, QObject *parent)
@@ -28,18 +35,40 @@ SingleInstance::~SingleInstance()
     delete _lock;
 }
 
-bool SingleInstance::claim()
+QByteArray SingleInstance::message(const QString &link)
+{
+    if (link.isEmpty())
+        return kShow;
+    return kLink + link.left(kLinkChars).toUtf8();
+}
+
+QString SingleInstance::linkOf(const QByteArray &message)
+{
+    if (!message.startsWith(kLink))
+        return {};
+    return QString::fromUtf8(message.mid(kLink.size(), kMessageBytes - kLink.size()));
+}
+
+bool SingleInstance::claim(const QString &link)
 {
 #ifdef Q_OS_WIN
+    // The show message brings the window forward; the link goes by the local socket.
     const std::wstring key = _key.toStdWString();
     _showMessage = win::registerShowMessage(key);
-    return !win::claimInstance(key, _showMessage);
+    const QString pipe = _key + QStringLiteral("-link");
+    if (win::claimInstance(key, _showMessage)) {
+        if (!link.isEmpty())
+            _send(pipe, message(link));
+        return false;
+    }
+    _listen(pipe);
+    return true;
 #else
-    return _claimLocal();
+    return _claimLocal(link);
 #endif
 }
 
-bool SingleInstance::_claimLocal()
+bool SingleInstance::_claimLocal(const QString &link)
 {
     if (_runtimeDir.isEmpty())
         _runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -50,39 +79,55 @@ bool SingleInstance::_claimLocal()
     _lock = new QLockFile(base + QStringLiteral(".lock"));
     // The lock of a live first instance never goes stale with age.
     _lock->setStaleLockTime(0);
+    const QString socketPath = base + QStringLiteral(".socket");
     if (!_lock->tryLock(0)) {
         if (_lock->error() == QLockFile::LockFailedError) {
-            _askFirstToShow();
+            _send(socketPath, message(link));
             return false;
         }
         return true;
     }
-
-    _server = new QLocalServer;
-    _server->setSocketOptions(QLocalServer::UserAccessOption);
-    const QString socketPath = base + QStringLiteral(".socket");
     QLocalServer::removeServer(socketPath);  // left by a first instance that crashed
-    _server->listen(socketPath);
-    connect(_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *peer = _server->nextPendingConnection()) {
-            connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-            // Any connection is a show request; its bytes are not needed.
-            Q_EMIT showRequested();
-        }
-    });
+    _listen(socketPath);
     return true;
 }
 
-void SingleInstance::_askFirstToShow() const
+void SingleInstance::_listen(const QString &name)
 {
-    const QString socketPath = QDir(_runtimeDir).filePath(_key + QStringLiteral(".socket"));
+    _server = new QLocalServer;
+    _server->setSocketOptions(QLocalServer::UserAccessOption);
+    _server->listen(name);
+    connect(_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *peer = _server->nextPendingConnection()) {
+            // Any connection is a show request; the message, read to its end, may add a link.
+            Q_EMIT showRequested();
+            auto *received = new QByteArray;
+            connect(peer, &QLocalSocket::readyRead, peer, [peer, received] {
+                received->append(peer->read(qMax<qint64>(0, kMessageBytes - received->size())));
+                if (received->size() >= kMessageBytes)
+                    peer->readAll();  // the rest is not needed to know the link is too long
+            });
+            connect(peer, &QLocalSocket::disconnected, this, [this, peer, received] {
+                received->append(peer->read(qMax<qint64>(0, kMessageBytes - received->size())));
+                const QString link = linkOf(*received);
+                delete received;
+                peer->deleteLater();
+                if (!link.isEmpty())
+                    Q_EMIT linkReceived(link);
+            });
+        }
+    });
+}
+
+void SingleInstance::_send(const QString &name, const QByteArray &message) const
+{
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < kConnectTryMs) {
         QLocalSocket socket;
-        socket.connectToServer(socketPath);
+        socket.connectToServer(name);
         if (socket.waitForConnected(500)) {
-            socket.write("show\n");
+            socket.write(message);
             socket.waitForBytesWritten(1000);
             socket.disconnectFromServer();
             return;

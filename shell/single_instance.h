@@ -7,7 +7,8 @@ class QLocalServer;
 class QLockFile;
 
 // One shell per data location. The first process of a key holds the lock for its whole
-// life; a later one asks it to show its window and ends.
+// life; a later one asks it to show its window, hands it the link it was started with, if
+// any, and ends.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -18,20 +19,29 @@ public:
     ~SingleInstance() override;
 
     // True when this process is the first for its key. Otherwise the first one has been
-    // asked to show itself. A lock that cannot be made at all counts as the first.
-    bool claim();
+    // asked to show itself, and given the link when there is one. A lock that cannot be made
+    // at all counts as the first.
+    bool claim(const QString &link = {});
 
     // The registered window message that carries the show request between processes
     // (Windows only; 0 elsewhere).
     unsigned showMessage() const { return _showMessage; }
 
+    // What a later launch writes on the local socket (the link's text cut a little beyond
+    // the longest link read), and what the first one makes of it: the link, empty for none.
+    static QByteArray message(const QString &link);
+    static QString linkOf(const QByteArray &message);
+
 Q_SIGNALS:
     // Another launch for the same data location wants the window shown.
     void showRequested();
+    // It was started with this link (outside input: read it with the link model).
+    void linkReceived(const QString &link);
 
 private:
-    bool _claimLocal();
-    void _askFirstToShow() const;
+    bool _claimLocal(const QString &link);
+    void _listen(const QString &name);
+    void _send(const QString &name, const QByteArray &message) const;
 
     QString _key;
     QString _runtimeDir;

@@ -96,6 +96,7 @@ Shell::Shell(Options options, QWidget *parent)
         if (self)
             self->_onWindowEvent(event);
     });
+    connect(_window, &AppWindow::linkOpened, this, &Shell::openLink);
     _window->setTray();
     _window->setHideOnClose(prefs().keepInTray);
 
@@ -296,4 +297,5 @@ void Shell::_render()
     if (!_notices.isEmpty())
         _securityBanner->setNotices(_notices);
     Q_EMIT changed();
+    _applyLink();
 }

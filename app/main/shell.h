@@ -2,6 +2,7 @@
 
 #include "main/agent_state.h"
 #include "main/page_slots.h"
+#include "models/invite_link.h"
 #include "pages/common/latest_answer.h"
 
 #include <QJsonArray>
@@ -66,6 +67,11 @@ public:
     QCoro::Task<> _loadSocial();
     QCoro::Task<> _watchTransfers();
     void _onWindowEvent(const QString &event);
+    // A "fenu:" link the desktop opened (outside input): a malformed one or one that cannot be
+    // followed here is only answered with a message; otherwise its values go into the field
+    // where they are used, on its screen, as soon as the agent says which screen that is.
+    // Nothing is sent: the person presses the button.
+    void openLink(const QString &text);
     // Ends the program in order: the agent is asked to stop (at most 2 s), then the window.
     QCoro::Task<> quit();
 
@@ -86,6 +92,7 @@ private:
     QCoro::Task<> _boot();
     void _render();
     void _notify(const struct Notice &notice);
+    void _applyLink();
 
     Options _options;
     AgentState _state = AgentState::unknown;
@@ -104,6 +111,7 @@ private:
     LatestAnswer _socialLoads;
     QHash<qint64, QString> _transferStates;
     bool _quitting = false;
+    std::optional<invite_link::Link> _link;  // read, waiting for the agent's first answer
     AppWindow *_window;
     GlanceFeed &_feed;
     TaskbarRelay *_taskbar;

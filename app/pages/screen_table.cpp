@@ -39,11 +39,17 @@ QWidget *buildSettings(Shell &shell)
     return page;
 }
 
-// The staff page follows the user's role and id as the shell learns them.
+// The staff page follows the user's role and id, and the coordinator's address for its
+// invitation links, as the shell learns them.
 QWidget *buildAdmin(Shell &shell)
 {
     auto *page = new AdminPage(shell.role(), ownUserId(shell.meRecord()));
-    QObject::connect(&shell, &Shell::changed, page, [page, &shell] { page->setUser(shell.role(), ownUserId(shell.meRecord())); });
+    const auto follow = [page, &shell] {
+        page->setUser(shell.role(), ownUserId(shell.meRecord()));
+        page->setCoordinator(json::toString(shell.lastStatus().value(QStringLiteral("coordinator"))));
+    };
+    QObject::connect(&shell, &Shell::changed, page, follow);
+    page->setCoordinator(json::toString(shell.lastStatus().value(QStringLiteral("coordinator"))));
     return page;
 }
 

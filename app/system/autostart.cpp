@@ -101,7 +101,7 @@ QCoro::Task<bool> Autostart::isEnabled() const
     if (!supported())
         co_return false;
     if (_method == Method::Registry)
-        co_return co_await _runReg(queryArguments(valueName()));
+        co_return co_await runReg(queryArguments(valueName()));
     co_return _entryEnabled();
 }
 
@@ -113,10 +113,10 @@ QCoro::Task<bool> Autostart::set(bool on) const
         co_return _writeEntry(on);
     // Built apart from the co_await: g++ 12 mishandles a conditional's temporaries there.
     QStringList arguments = on ? addArguments(valueName(), _program) : deleteArguments(valueName());
-    co_return co_await _runReg(std::move(arguments));
+    co_return co_await runReg(std::move(arguments));
 }
 
-QCoro::Task<bool> Autostart::_runReg(QStringList arguments) const
+QCoro::Task<bool> Autostart::runReg(QStringList arguments)
 {
     const ProcessResult result = co_await processRunner().run(QStringLiteral("reg"), arguments);
     co_return result.started && result.exitCode == 0;

@@ -37,8 +37,11 @@ public:
     static QString entryText(const QString &name, const QString &program);
     QString entryPath() const;
 
+    // Runs the "reg" tool through the process runner: true when it ended with 0. The link
+    // handler's key goes the same way.
+    static QCoro::Task<bool> runReg(QStringList arguments);
+
 private:
-    QCoro::Task<bool> _runReg(QStringList arguments) const;
     bool _entryEnabled() const;
     bool _writeEntry(bool on) const;
 

@@ -183,6 +183,10 @@ bool AppWindow::_onNativeCall(const QString &method, const QVariant &argument)
         _emitEvent(argument.toString());
     else if (method == QLatin1String("drop"))
         return _onDropped(argument);
+    else if (method == QLatin1String("link") && argument.typeId() == QMetaType::QString)
+        Q_EMIT linkOpened(argument.toString());
+    else if (method == QLatin1String("link"))
+        return false;
     else if (method == QLatin1String("hidden") || method == QLatin1String("quitRequested"))
         _emitEvent(method);
     return true;

@@ -77,6 +77,8 @@ public:
 
 Q_SIGNALS:
     void maximizedChanged(bool maximized);
+    // A "fenu:" link the desktop opened, as it came: outside input, to be read by the link model.
+    void linkOpened(const QString &link);
 
 private:
     // Coroutines take their texts by value: a caller's temporary may be gone when they resume.

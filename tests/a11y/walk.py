@@ -22,39 +22,15 @@ import urllib.request
 
 import gi
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, Gio, GLib  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
+
+import a11y_session  # noqa: E402
 
 import rules
 
 
-def in_private_session():
-    """Runs this script again inside a session bus of its own, with a runtime folder of its own
-    where the accessibility bus puts its socket; returns its exit code, or None when inside."""
-    if os.environ.get("FENU_A11Y_SESSION") == "1":
-        return None
-    runtime = tempfile.mkdtemp(prefix="fenu-a11y-run-")
-    env = dict(os.environ, FENU_A11Y_SESSION="1", XDG_RUNTIME_DIR=runtime)
-    try:
-        return subprocess.call(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__)] + sys.argv[1:],
-                               env=env)
-    finally:
-        shutil.rmtree(runtime, ignore_errors=True)
-
-
-def a11y_bus_address():
-    # The private session's accessibility bus (started on demand), so this side never wanders
-    # onto another one named on the display.
-    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    reply = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
-                              None, GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 10000, None)
-    return reply.unpack()[0]
-
-
 if __name__ == "__main__":
-    outer = in_private_session()
-    if outer is not None:
-        sys.exit(outer)
-    os.environ["AT_SPI_BUS_ADDRESS"] = a11y_bus_address()
+    a11y_session.enter(__file__)
 import pyatspi  # noqa: E402  (reads the bus address when loaded)
 
 TAB = 0xFF09

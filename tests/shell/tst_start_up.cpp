@@ -1,5 +1,6 @@
 // Start-up rules of the shell: instance keys, data location, "--hidden", one instance per key.
 #include "single_instance.h"
+#include "models/invite_link.h"
 #include "start_up.h"
 
 #include <QDir>
@@ -19,7 +20,11 @@ private Q_SLOTS:
     void portableLocationReachesChildren();
     void hiddenFlag_data();
     void hiddenFlag();
+    void linkArgument_data();
+    void linkArgument();
     void secondClaimAsksTheFirstToShow();
+    void secondClaimHandsOverItsLink_data();
+    void secondClaimHandsOverItsLink();
     void otherKeysAndLaterClaims();
 };
 
@@ -104,13 +109,34 @@ void TestStartUp::hiddenFlag_data()
     QTest::newRow("inside a longer argument") << QStringList{"fenu_app", "--hidden-please"} << true;
     QTest::newRow("single dash") << QStringList{"fenu_app", "-hidden"} << false;
     QTest::newRow("other case") << QStringList{"fenu_app", "--Hidden"} << false;
+    // A web page writes the link: its text is never an option.
+    QTest::newRow("a link holding --hidden") << QStringList{"fenu_app", "fenu:ami?code=--hidden"} << false;
+    QTest::newRow("a link and --hidden") << QStringList{"fenu_app", "--hidden", "FENU:ami?code=A"} << true;
 }
 
 void TestStartUp::hiddenFlag()
 {
     QFETCH(QStringList, arguments);
     QFETCH(bool, hidden);
-    QCOMPARE(startsHidden(arguments), hidden);
+    QCOMPARE(startsHidden(optionArguments(arguments)), hidden);
+}
+
+void TestStartUp::linkArgument_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("link");
+    QTest::newRow("none") << QStringList{"fenu_app", "--hidden"} << QString();
+    QTest::newRow("the desktop's %u") << QStringList{"fenu_app", "fenu:groupe?code=GRP-1"} << "fenu:groupe?code=GRP-1";
+    QTest::newRow("the first of two") << QStringList{"fenu_app", "Fenu:ami?code=A", "fenu:ami?code=B"} << "Fenu:ami?code=A";
+    QTest::newRow("the program's own name is no link") << QStringList{"fenu:app"} << QString();
+    QTest::newRow("another scheme") << QStringList{"fenu_app", "https://fenu.fr"} << QString();
+}
+
+void TestStartUp::linkArgument()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, link);
+    QCOMPARE(::linkArgument(arguments), link);
 }
 
 void TestStartUp::secondClaimAsksTheFirstToShow()
@@ -128,6 +154,41 @@ void TestStartUp::secondClaimAsksTheFirstToShow()
     SingleInstance third(key, runtime.path());
     QVERIFY(!third.claim());
     QTRY_COMPARE(shown.count(), 2);
+}
+
+void TestStartUp::secondClaimHandsOverItsLink_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("received");
+    const QString link = QStringLiteral("fenu:ami?code=FN-1234");
+    QTest::newRow("a link") << link << link;
+    const QString odd = QStringLiteral("fenu:groupe?code=É\n\"'\u00a0%0A");
+    QTest::newRow("accents, quotes and a line break, as they are") << odd << odd;
+    // Cut where it already reads as too long: the first instance never holds 100 KB of it.
+    const QString huge = QStringLiteral("fenu:ami?code=") + QString(100 * 1024, QLatin1Char('A'));
+    QTest::newRow("100 KB") << huge << huge.left(invite_link::kMaxLength + 1);
+}
+
+void TestStartUp::secondClaimHandsOverItsLink()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, received);
+    QTemporaryDir runtime;
+    const QString key = instanceKey(QStringLiteral("/home/ana/Fenu"));
+    SingleInstance first(key, runtime.path());
+    QVERIFY(first.claim());
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+    QSignalSpy links(&first, &SingleInstance::linkReceived);
+
+    // A launch without a link only shows; the next one's link is then the first to arrive.
+    SingleInstance plain(key, runtime.path());
+    QVERIFY(!plain.claim());
+    SingleInstance second(key, runtime.path());
+    QVERIFY(!second.claim(link));
+    QTRY_COMPARE(links.count(), 1);
+    QCOMPARE(shown.count(), 2);
+    QCOMPARE(links.first().first().toString(), received);
+    QCOMPARE(invite_link::parse(links.first().first().toString()).problem, invite_link::parse(link).problem);
 }
 
 void TestStartUp::otherKeysAndLaterClaims()

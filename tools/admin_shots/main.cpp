@@ -1,11 +1,12 @@
 // Pictures of "Administration" against a running agent, for looking at them: admin_shots
-// <folder> saves admin-members, admin-invites, admin-audit and admin-devices (a member's devices
-// open) PNGs of the screen around the window (appearance from FENU_APPEARANCE).
+// <folder> saves admin-members, admin-invites, admin-invite-created (the code dialog with its
+// link), admin-audit and admin-devices (a member's devices open) PNGs of the screen around the window (appearance from FENU_APPEARANCE).
 #include "main/fenu_app.h"
 #include "main/page_slots.h"
 #include "main/shell.h"
 #include "pages/admin/admin_page.h"
 #include "pages/admin/member_row.h"
+#include "pages/common/code_dialogs.h"
 #include "theme/components/lazy_list.h"
 #include "picture_page.h"
 
@@ -35,6 +36,13 @@ int main(int argc, char **argv)
     save(QStringLiteral("admin-members"));
     page->setTab(AdminPage::invitesTab);
     save(QStringLiteral("admin-invites"));
+    // The dialog of a new invitation, as createInvite shows it once the coordinator has answered.
+    const QString coordinator = window.shell()->lastStatus().value(QStringLiteral("coordinator")).toString();
+    const QString code = QStringLiteral("ABCD-EFGH-JKLM");
+    showCode(page, code, createdInviteText(QStringLiteral("member")), invite_link::Link{invite_link::Kind::network, coordinator, code});
+    save(QStringLiteral("admin-invite-created"));
+    if (auto *dialog = window.findChild<QDialog *>(QStringLiteral("showCodeDialog")))
+        dialog->reject();
     page->setTab(AdminPage::auditTab);
     save(QStringLiteral("admin-audit"));
     page->setTab(AdminPage::membersTab);

@@ -49,10 +49,15 @@ QCoro::Task<> AdminPage::createInvite()
         co_return;
     const QJsonValue role = answer->toObject().value(QLatin1String("role"));
     const QString text = createdInviteText(role.isString() ? role.toString() : QStringLiteral("member"));
-    co_await showCode(this, *code, text);
+    co_await showCode(this, *code, text, invite_link::Link{invite_link::Kind::network, _coordinator, *code});
 }
 
 void AdminPage::copyInvite(const NetworkInvite &invite) { copyCheckedCode(this, invite.code, QStringLiteral("Code copié")); }
+
+void AdminPage::copyInviteLink(const NetworkInvite &invite)
+{
+    copyCheckedLink(this, {invite_link::Kind::network, _coordinator, invite.code}, QStringLiteral("Lien d'invitation copié"));
+}
 
 QCoro::Task<> AdminPage::withdrawInvite(NetworkInvite invite)
 {

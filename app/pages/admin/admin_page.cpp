@@ -72,6 +72,7 @@ AdminPage::AdminPage(QString role, QString myId, QWidget *parent)
     _invitesPane = new InvitesTab({
         [this] { return createInvite(); },
         [this](const NetworkInvite &i) { copyInvite(i); },
+        [this](const NetworkInvite &i) { copyInviteLink(i); },
         [this](const NetworkInvite &i) { return withdrawInvite(i); },
     });
     _invitesPane->setObjectName(QStringLiteral("invitesTab"));

@@ -30,6 +30,8 @@ public:
     // The user's role or id changed while the page lives: tabs and rights follow, and it loads
     // again if shown (a hidden page loads when it is next shown).
     void setUser(const QString &role, const QString &myId);
+    // The coordinator's address as the agent's status gives it, for the invitation links.
+    void setCoordinator(const QString &coordinator) { _coordinator = coordinator; }
     bool isAdmin() const { return _role == QLatin1String("admin"); }
     QString role() const { return _role; }
     QString myId() const { return _myId; }
@@ -49,6 +51,7 @@ public:
     QCoro::Task<> openDevices(AdminMember member);
     QCoro::Task<> createInvite();
     void copyInvite(const NetworkInvite &invite);
+    void copyInviteLink(const NetworkInvite &invite);
     QCoro::Task<> withdrawInvite(NetworkInvite invite);
 
     int tab() const { return _tab; }
@@ -71,6 +74,7 @@ private:
     void _syncMembers();
 
     QString _role, _myId;
+    QString _coordinator;
     std::optional<QList<AdminMember>> _members;
     std::optional<QList<NetworkInvite>> _invites;
     std::optional<QList<AuditLine>> _audit;

@@ -29,12 +29,14 @@ InviteRow::InviteRow(InviteActions actions, QWidget *parent)
     : HoverRow(nullptr, parent), _actions(std::move(actions)), _code(new PlainLabel),
       _subtitle(new ElidedText({}, nunito(kStyle.subtitlePx, 600), &Fz::muted)),
       _copy(iconButton(QStringLiteral("copy"), QStringLiteral("Copier"))),
+      _copyLink(iconButton(QStringLiteral("link"), QStringLiteral("Copier le lien"))),
       _withdraw(iconButton(QStringLiteral("trash-2"), QStringLiteral("Supprimer")))
 {
     setObjectName(QStringLiteral("inviteRow"));
     _code->setObjectName(QStringLiteral("code"));
     _subtitle->setObjectName(QStringLiteral("subtitle"));
     _copy->setObjectName(QStringLiteral("copy"));
+    _copyLink->setObjectName(QStringLiteral("copyLink"));
     _withdraw->setObjectName(QStringLiteral("withdraw"));
     QFont font = fredoka(kStyle.codePx, 600);
     font.setLetterSpacing(QFont::AbsoluteSpacing, kStyle.codeSpacing);
@@ -43,6 +45,10 @@ InviteRow::InviteRow(InviteActions actions, QWidget *parent)
     connect(_copy, &QToolButton::clicked, this, [this] {
         if (_actions.copy)
             _actions.copy(_invite);
+    });
+    connect(_copyLink, &QToolButton::clicked, this, [this] {
+        if (_actions.copyLink)
+            _actions.copyLink(_invite);
     });
     guardAction(_withdraw, [this] { return _actions.withdraw ? _actions.withdraw(_invite) : nothingToDo(); });
 
@@ -59,6 +65,7 @@ InviteRow::InviteRow(InviteActions actions, QWidget *parent)
     texts->addWidget(_subtitle);
     row->addLayout(texts, 1);
     row->addWidget(_copy);
+    row->addWidget(_copyLink);
     row->addWidget(_withdraw);
     setChild(content);
     setCardStyle(true);
@@ -75,6 +82,7 @@ void InviteRow::setInvite(const NetworkInvite &invite)
     _subtitle->setText(inviteSubtitle(invite));
     setAccessibleName(invite.code);
     _copy->setAccessibleName(QStringLiteral("Copier ") + invite.code);
+    _copyLink->setAccessibleName(QStringLiteral("Copier le lien de ") + invite.code);
     _withdraw->setAccessibleName(QStringLiteral("Supprimer ") + invite.code);
 }
 

@@ -18,11 +18,12 @@ class ToneLabel;
 struct InviteActions {
     std::function<QCoro::Task<>()> create;
     std::function<void(const NetworkInvite &)> copy;
+    std::function<void(const NetworkInvite &)> copyLink;
     std::function<QCoro::Task<>(const NetworkInvite &)> withdraw;
 };
 
 // One network invitation: the code, selectable, its role, limits, creator and note, and the
-// copy and withdraw buttons.
+// copy, copy-the-link and withdraw buttons.
 class InviteRow : public HoverRow {
     Q_OBJECT
 public:
@@ -32,6 +33,7 @@ public:
     QString code() const;
     QString subtitle() const;
     QToolButton *copyButton() const { return _copy; }
+    QToolButton *copyLinkButton() const { return _copyLink; }
     QToolButton *withdrawButton() const { return _withdraw; }
 
 private:
@@ -41,6 +43,7 @@ private:
     QLabel *_code;
     ElidedText *_subtitle;
     QToolButton *_copy;
+    QToolButton *_copyLink;
     QToolButton *_withdraw;
 };
 

@@ -129,7 +129,22 @@ void copyCheckedCode(QWidget *context, const QString &code, const QString &done)
     toast(context, done);
 }
 
-QCoro::Task<void> showCode(QWidget *context, QString code, QString text)
+void copyCheckedLink(QWidget *context, const invite_link::Link &link, const QString &done)
+{
+    const QString text = invite_link::build(link);
+    if (text.isEmpty()) {
+        toast(context, invite_link::buildError(link));
+        return;
+    }
+    QGuiApplication::clipboard()->setText(text);
+    toast(context, done);
+}
+
+namespace {
+
+// The link comes in as text: this compiler destroyed a by-value std::optional coroutine
+// parameter twice, which corrupted the heap once the dialog closed.
+QCoro::Task<void> showCodeAndLink(QWidget *context, QString code, QString text, QString linkText)
 {
     QPointer<QDialog> dialog = dialogFrame(context, QStringLiteral("Code créé"), QStringLiteral("showCodeDialog"));
     QVBoxLayout *column = dialogColumn(dialog);
@@ -146,6 +161,14 @@ QCoro::Task<void> showCode(QWidget *context, QString code, QString text)
     auto *row = new QHBoxLayout;
     row->addStretch(1);
     row->addWidget(copy);
+    // Only a link that builds is offered: the code alone is still there to copy.
+    if (!linkText.isEmpty()) {
+        auto *copyLink = outlinedButton(QStringLiteral("Copier le lien"), QStringLiteral("link"), dialog);
+        copyLink->setObjectName(QStringLiteral("copyLink"));
+        row->addWidget(copyLink);
+        QObject::connect(copyLink, &QPushButton::clicked, dialog,
+                         [linkText] { QGuiApplication::clipboard()->setText(linkText); });
+    }
     row->addWidget(close);
     column->addLayout(row);
     QObject::connect(copy, &QPushButton::clicked, dialog, [code] { QGuiApplication::clipboard()->setText(code); });
@@ -153,4 +176,11 @@ QCoro::Task<void> showCode(QWidget *context, QString code, QString text)
     close->setDefault(true);
 
     co_await runDialog(dialog, context);
+}
+
+} // namespace
+
+QCoro::Task<void> showCode(QWidget *context, QString code, QString text, std::optional<invite_link::Link> link)
+{
+    return showCodeAndLink(context, std::move(code), std::move(text), link ? invite_link::build(*link) : QString());
 }

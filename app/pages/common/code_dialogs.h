@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/invite_codes.h"
+#include "models/invite_link.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -26,5 +27,10 @@ std::optional<QString> codeToShow(QWidget *context, const QJsonValue &answer);
 // the reason is said instead.
 void copyCheckedCode(QWidget *context, const QString &code, const QString &done);
 
+// Puts the link that carries a code on the clipboard and says `done` with toast; when a value
+// would not pass a link's reader, nothing is copied and the reason is said instead.
+void copyCheckedLink(QWidget *context, const invite_link::Link &link, const QString &done);
+
 // Shows a created code, big and selectable, with the text under it; "Copier" leaves it open.
-QCoro::Task<void> showCode(QWidget *context, QString code, QString text);
+// With a link that builds, "Copier le lien" stands beside "Copier".
+QCoro::Task<void> showCode(QWidget *context, QString code, QString text, std::optional<invite_link::Link> link = {});

@@ -164,12 +164,14 @@ QString GroupMemberRow::label() const { return _name->text(); }
 CodeRow::CodeRow(QWidget *parent)
     : GroupPart(parent), _code(new PlainLabel), _limits(new ElidedText({}, nunito(12, 600), &Fz::muted)),
       _copy(iconButton(QStringLiteral("copy"), QStringLiteral("Copier"))),
+      _copyLink(iconButton(QStringLiteral("link"), QStringLiteral("Copier le lien"))),
       _remove(iconButton(QStringLiteral("trash-2"), QStringLiteral("Supprimer le code")))
 {
     setObjectName(QStringLiteral("codeRow"));
     _code->setObjectName(QStringLiteral("code"));
     _limits->setObjectName(QStringLiteral("limits"));
     _copy->setObjectName(QStringLiteral("copyCode"));
+    _copyLink->setObjectName(QStringLiteral("copyLink"));
     _remove->setObjectName(QStringLiteral("removeCode"));
     _code->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     QFont font = fredoka(kStyle.codePixelSize, 600);
@@ -187,6 +189,7 @@ CodeRow::CodeRow(QWidget *parent)
     texts->addWidget(_limits);
     line->addLayout(texts, 1);
     line->addWidget(_copy);
+    line->addWidget(_copyLink);
     line->addWidget(_remove);
     hover->setChild(content);
     hover->setCardStyle(false);
@@ -200,6 +203,7 @@ void CodeRow::setCode(const QString &code, const QString &limits)
     _code->setAccessibleName(code);
     _limits->setText(limits);
     _copy->setAccessibleName(QStringLiteral("Copier le code ") + code);
+    _copyLink->setAccessibleName(QStringLiteral("Copier le lien du code ") + code);
     _remove->setAccessibleName(QStringLiteral("Supprimer le code ") + code);
 }
 

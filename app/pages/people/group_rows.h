@@ -91,12 +91,14 @@ public:
     void setCode(const QString &code, const QString &limits);
     QString code() const;
     QToolButton *copyButton() const { return _copy; }
+    QToolButton *copyLinkButton() const { return _copyLink; }
     QToolButton *removeButton() const { return _remove; }
 
 private:
     QLabel *_code;
     ElidedText *_limits;
     QToolButton *_copy;
+    QToolButton *_copyLink;
     QToolButton *_remove;
 };
 

@@ -91,10 +91,16 @@ QCoro::Task<> GroupsTab::newCode(QString groupId, QString groupName)
     const std::optional<QString> code = codeToShow(this, *answer);
     if (!code)
         co_return;
-    co_await showCode(this, *code, QStringLiteral("À donner aux personnes à inviter dans « %1 ».").arg(groupName));
+    co_await showCode(this, *code, QStringLiteral("À donner aux personnes à inviter dans « %1 ».").arg(groupName),
+                      invite_link::Link{invite_link::Kind::group, {}, *code});
 }
 
 void GroupsTab::copyCode(const QString &code) { copyCheckedCode(this, code, QStringLiteral("Code copié")); }
+
+void GroupsTab::copyLink(const QString &code)
+{
+    copyCheckedLink(this, {invite_link::Kind::group, {}, code}, QStringLiteral("Lien du groupe copié"));
+}
 
 QCoro::Task<> GroupsTab::withdrawCode(QString groupId, QString code)
 {

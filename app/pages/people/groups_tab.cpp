@@ -189,6 +189,7 @@ QWidget *GroupsTab::_createRow(int kind)
     case GroupsItem::code: {
         auto *row = new CodeRow;
         connect(row->copyButton(), &QToolButton::clicked, row, [this, row] { copyCode(row->code()); });
+        connect(row->copyLinkButton(), &QToolButton::clicked, row, [this, row] { copyLink(row->code()); });
         guardAction(row->removeButton(), [this, row] {
             if (const GroupsItem *item = _itemOf(row))
                 return withdrawCode(_groups.groups.at(item->group).id, row->code());

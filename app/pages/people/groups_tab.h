@@ -42,6 +42,7 @@ public:
     QCoro::Task<> manage(QString groupId, GroupMember member, QString role, bool remove);
     QCoro::Task<> newCode(QString groupId, QString groupName);
     void copyCode(const QString &code);
+    void copyLink(const QString &code);
     QCoro::Task<> withdrawCode(QString groupId, QString code);
     QCoro::Task<> rename(QString groupId, QString name);
     QCoro::Task<> leave(QString groupId, QString name);

@@ -25,7 +25,8 @@ MeCard::MeCard(QWidget *parent)
     : QFrame(parent), _avatar(new Avatar({}, kStyle.avatar)),
       _name(new ElidedText({}, textFont(TextStyle::TitleLarge), &Fz::ink)), _code(new PlainLabel),
       _rename(iconButton(QStringLiteral("pencil"), QStringLiteral("Changer mon nom"), nullptr, 18)),
-      _copy(iconButton(QStringLiteral("copy"), QStringLiteral("Copier")))
+      _copy(iconButton(QStringLiteral("copy"), QStringLiteral("Copier"))),
+      _copyLink(iconButton(QStringLiteral("link"), QStringLiteral("Copier le lien")))
 {
     // The proxy style paints this frame as a card, as it does those of makeCard().
     setProperty("fzCard", true);
@@ -36,6 +37,8 @@ MeCard::MeCard(QWidget *parent)
     _rename->setObjectName(QStringLiteral("rename"));
     _copy->setObjectName(QStringLiteral("copyCode"));
     _copy->setAccessibleName(QStringLiteral("Copier mon code ami"));
+    _copyLink->setObjectName(QStringLiteral("copyLink"));
+    _copyLink->setAccessibleName(QStringLiteral("Copier le lien de mon code ami"));
     _code->setObjectName(QStringLiteral("friendCode"));
     _code->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     _code->setFocusPolicy(Qt::StrongFocus);
@@ -61,9 +64,11 @@ MeCard::MeCard(QWidget *parent)
     row->addLayout(texts, 1);
     row->addWidget(_code);
     row->addWidget(_copy);
+    row->addWidget(_copyLink);
 
     connect(_rename, &QToolButton::clicked, this, &MeCard::renameAsked);
     connect(_copy, &QToolButton::clicked, this, &MeCard::copyAsked);
+    connect(_copyLink, &QToolButton::clicked, this, &MeCard::copyLinkAsked);
 }
 
 void MeCard::setMe(const Me &me)

@@ -10,7 +10,7 @@ class QLabel;
 class QToolButton;
 
 // The user's own card: avatar, name with its pencil, and the friend code to give, selectable,
-// with its copy button.
+// with its copy and copy-the-link buttons.
 class MeCard : public QFrame {
     Q_OBJECT
 public:
@@ -21,10 +21,12 @@ public:
     QString code() const;
     QToolButton *renameButton() const { return _rename; }
     QToolButton *copyButton() const { return _copy; }
+    QToolButton *copyLinkButton() const { return _copyLink; }
 
 Q_SIGNALS:
     void renameAsked();
     void copyAsked();
+    void copyLinkAsked();
 
 private:
     Avatar *_avatar;
@@ -32,4 +34,5 @@ private:
     QLabel *_code;
     QToolButton *_rename;
     QToolButton *_copy;
+    QToolButton *_copyLink;
 };

@@ -15,6 +15,7 @@
 #include "theme/components/state_stack.h"
 #include "theme/ftabs.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -66,6 +67,7 @@ PeoplePage::PeoplePage(std::function<void()> onChange, QWidget *parent)
 
     guardAction(_card->renameButton(), [this] { return renameMe(); });
     connect(_card, &MeCard::copyAsked, this, &PeoplePage::copyFriendCode);
+    connect(_card, &MeCard::copyLinkAsked, this, &PeoplePage::copyFriendLink);
     // Loads when shown (activeChanged), as the other pages do: the shell builds every page at
     // once and counts on them staying quiet until one is chosen.
     _render();
@@ -84,6 +86,14 @@ void PeoplePage::setTab(int tab)
     _tab = qBound(0, tab, 2);
     _tabs->setSelectedIndex(_tab);
     _panes->setCurrentIndex(_tab);
+}
+
+void PeoplePage::fillCode(Tab tab, const QString &code)
+{
+    setTab(tab);
+    QLineEdit *field = tab == groupsTab ? _groups->codeField() : _friends->codeField();
+    field->setText(code);
+    field->setFocus();
 }
 
 QCoro::Task<> PeoplePage::load()
@@ -190,6 +200,12 @@ QCoro::Task<> PeoplePage::renameMe()
 void PeoplePage::copyFriendCode()
 {
     copyCheckedCode(this, _data ? _data->me.friendCode : QString(), QStringLiteral("Code ami copié"));
+}
+
+void PeoplePage::copyFriendLink()
+{
+    const QString code = _data ? _data->me.friendCode : QString();
+    copyCheckedLink(this, {invite_link::Kind::friendCode, {}, code}, QStringLiteral("Lien de mon code ami copié"));
 }
 
 void PeoplePage::showItem(const QString &id)

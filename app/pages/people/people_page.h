@@ -46,6 +46,9 @@ public:
     std::optional<QString> errorText() const { return _error; }
     int tab() const { return _tab; }
     void setTab(int tab);
+    // A code from a link, checked by the link model: put in the field of the friends or the
+    // groups tab, shown on that tab with the keyboard on it; sent only when the person asks.
+    void fillCode(Tab tab, const QString &code);
 
     MeCard *meCard() const { return _card; }
     FTabs *tabs() const { return _tabs; }
@@ -56,6 +59,7 @@ public:
     // The user's card.
     QCoro::Task<> renameMe();
     void copyFriendCode();
+    void copyFriendLink();
 
 protected:
     void activeChanged(bool active) override;

@@ -150,6 +150,18 @@ void SetupPage::setStatus(const QJsonObject &status)
     _render();
 }
 
+void SetupPage::fillFromLink(const QString &coordinator, const QString &code)
+{
+    _coordinator->setText(coordinator);
+    _coordinator->setCursorPosition(0);
+    _code->setText(code);
+    // An earlier answer's error was about other values.
+    if (!_busy)
+        _error.reset();
+    _render();
+    _displayName->setFocus();  // the next thing the person fills in
+}
+
 QCoro::Task<> SetupPage::join() { return _joinAction->trigger(); }
 
 QCoro::Task<> SetupPage::_join()

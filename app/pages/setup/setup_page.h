@@ -27,6 +27,9 @@ public:
     // A newer status from the shell's polls (the device line follows it).
     void setStatus(const QJsonObject &status);
     QCoro::Task<> join();
+    // The coordinator's address and the code of an invitation link, checked by the link model:
+    // both fields replaced together, shown as they are; the person confirms with the button.
+    void fillFromLink(const QString &coordinator, const QString &code);
 
     bool busy() const { return _busy; }
     const std::optional<QString> &error() const { return _error; }

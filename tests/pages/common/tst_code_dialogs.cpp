@@ -25,6 +25,8 @@ private Q_SLOTS:
     void codeDialogAnswers_data();
     void codeDialogAnswers();
     void showCodeCopiesAndStaysOpen();
+    void showCodeOffersTheLinkOnlyWhenItBuilds_data();
+    void showCodeOffersTheLinkOnlyWhenItBuilds();
     void revocationText_data();
     void revocationText();
     void revocationOutcome_data();
@@ -118,6 +120,42 @@ void TestCodeDialogs::showCodeCopiesAndStaysOpen()
     const auto out = awaitTask(showCode(&context, QStringLiteral("<b>ABCD</b>"), QStringLiteral("À donner.")));
     QVERIFY(out.finished);
     QVERIFY(stayedOpen);
+}
+
+void TestCodeDialogs::showCodeOffersTheLinkOnlyWhenItBuilds_data()
+{
+    QTest::addColumn<QString>("coordinator");
+    QTest::addColumn<QString>("link");  // empty: no "Copier le lien"
+    QTest::newRow("a good address") << "coord.exemple.fr:7443" << "fenu:rejoindre?coordinateur=coord.exemple.fr:7443&code=ABCD-EFGH";
+    QTest::newRow("an address with a query") << "coord.fr/?code=EVIL" << QString();
+    QTest::newRow("no address known") << QString() << QString();
+}
+
+void TestCodeDialogs::showCodeOffersTheLinkOnlyWhenItBuilds()
+{
+    QFETCH(QString, coordinator);
+    QFETCH(QString, link);
+    QWidget context;
+    context.show();
+    QGuiApplication::clipboard()->setText(QStringLiteral("avant"));
+    bool offered = false;
+    QTimer::singleShot(0, [&] {
+        QDialog *d = openDialog(QStringLiteral("showCodeDialog"));
+        QVERIFY(d);
+        auto *copyLink = d->findChild<QPushButton *>(QStringLiteral("copyLink"));
+        offered = copyLink != nullptr;
+        if (copyLink) {
+            QCOMPARE(copyLink->text(), QStringLiteral("Copier le lien"));
+            copyLink->click();
+        }
+        dialogButton(d, QStringLiteral("Fermer"))->click();
+    });
+    const QString code = QStringLiteral("ABCD-EFGH");
+    const auto out = awaitTask(showCode(&context, code, QStringLiteral("À donner."),
+                                        invite_link::Link{invite_link::Kind::network, coordinator, code}));
+    QVERIFY(out.finished);
+    QCOMPARE(offered, !link.isEmpty());
+    QCOMPARE(QGuiApplication::clipboard()->text(), link.isEmpty() ? QStringLiteral("avant") : link);
 }
 
 void TestCodeDialogs::revocationText_data()

@@ -182,6 +182,9 @@ void TestPeoplePage::cardTabsAndFriendSections()
     page->meCard()->copyButton()->click();
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("FN-1111-2222-3333"));
     QCOMPARE(currentToast(page.get()), QStringLiteral("Code ami copié"));
+    page->meCard()->copyLinkButton()->click();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("fenu:ami?code=FN-1111-2222-3333"));
+    QCOMPARE(currentToast(page.get()), QStringLiteral("Lien de mon code ami copié"));
 
     // No request at all: only "Mes amis", with its empty line.
     _fake->onJson("GET", "/api/coord/v1/friends", R"({"friends":[]})");
@@ -485,6 +488,9 @@ void TestPeoplePage::codesOfAGroup()
     code->copyButton()->click();
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ABCD-EFGH-JKLM"));
     QCOMPARE(currentToast(page.get()), QStringLiteral("Code copié"));
+    code->copyLinkButton()->click();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("fenu:groupe?code=ABCD-EFGH-JKLM"));
+    QCOMPARE(code->copyLinkButton()->accessibleName(), QStringLiteral("Copier le lien du code ABCD-EFGH-JKLM"));
 
     _fake->onJson("DELETE", "/api/coord/v1/groups/g1/codes/ABCD-EFGH-JKLM", "{}");
     code->removeButton()->click();

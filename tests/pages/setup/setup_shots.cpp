@@ -1,6 +1,6 @@
 // Window pictures of the joining screen for looking at them, against the scripted agent:
-// FENU_APPEARANCE=light|dark setup_shots <folder> saves joining, joining-error and joining-busy
-// PNGs (suffixed with the appearance). An optional second argument gives the window size, WxH.
+// FENU_APPEARANCE=light|dark setup_shots <folder> saves joining, joining-link (filled in by an
+// invitation link), joining-error and joining-busy PNGs (suffixed with the appearance). An optional second argument gives the window size, WxH.
 #include "api/agent.h"
 #include "fake_agent.h"
 #include "main/fenu_app.h"
@@ -50,6 +50,10 @@ int main(int argc, char **argv)
         return window.grab().save(file);
     };
     bool saved = save(QStringLiteral("joining"));
+
+    window.shell()->openLink(
+        QStringLiteral("fenu:rejoindre?coordinateur=https://coordinateur.exemple.fr:7443&code=ABCD-EFGH-JKLM"));
+    saved = save(QStringLiteral("joining-link")) && saved;
 
     page->coordinatorField()->setText(QStringLiteral("https://coordinateur.exemple.fr"));
     page->codeField()->setText(QStringLiteral("ABCD-EFGH-JKLM"));
