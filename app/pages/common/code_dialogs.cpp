@@ -140,11 +140,7 @@ void copyCheckedLink(QWidget *context, const invite_link::Link &link, const QStr
     toast(context, done);
 }
 
-namespace {
-
-// The link comes in as text: this compiler destroyed a by-value std::optional coroutine
-// parameter twice, which corrupted the heap once the dialog closed.
-QCoro::Task<void> showCodeAndLink(QWidget *context, QString code, QString text, QString linkText)
+QCoro::Task<void> showCode(QWidget *context, QString code, QString text, std::optional<invite_link::Link> link)
 {
     QPointer<QDialog> dialog = dialogFrame(context, QStringLiteral("Code créé"), QStringLiteral("showCodeDialog"));
     QVBoxLayout *column = dialogColumn(dialog);
@@ -162,6 +158,7 @@ QCoro::Task<void> showCodeAndLink(QWidget *context, QString code, QString text, 
     row->addStretch(1);
     row->addWidget(copy);
     // Only a link that builds is offered: the code alone is still there to copy.
+    const QString linkText = link ? invite_link::build(*link) : QString();
     if (!linkText.isEmpty()) {
         auto *copyLink = outlinedButton(QStringLiteral("Copier le lien"), QStringLiteral("link"), dialog);
         copyLink->setObjectName(QStringLiteral("copyLink"));
@@ -176,11 +173,4 @@ QCoro::Task<void> showCodeAndLink(QWidget *context, QString code, QString text, 
     close->setDefault(true);
 
     co_await runDialog(dialog, context);
-}
-
-} // namespace
-
-QCoro::Task<void> showCode(QWidget *context, QString code, QString text, std::optional<invite_link::Link> link)
-{
-    return showCodeAndLink(context, std::move(code), std::move(text), link ? invite_link::build(*link) : QString());
 }
