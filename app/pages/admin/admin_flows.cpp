@@ -49,7 +49,9 @@ QCoro::Task<> AdminPage::createInvite()
         co_return;
     const QJsonValue role = answer->toObject().value(QLatin1String("role"));
     const QString text = createdInviteText(role.isString() ? role.toString() : QStringLiteral("member"));
-    co_await showCode(this, *code, text, invite_link::Link{invite_link::Kind::network, _coordinator, *code});
+    // Named, not a temporary of the co_await: this compiler destroys a braced temporary there twice.
+    const invite_link::Link link{invite_link::Kind::network, _coordinator, *code};
+    co_await showCode(this, *code, text, link);
 }
 
 void AdminPage::copyInvite(const NetworkInvite &invite) { copyCheckedCode(this, invite.code, QStringLiteral("Code copié")); }

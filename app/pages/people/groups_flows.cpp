@@ -91,8 +91,10 @@ QCoro::Task<> GroupsTab::newCode(QString groupId, QString groupName)
     const std::optional<QString> code = codeToShow(this, *answer);
     if (!code)
         co_return;
-    co_await showCode(this, *code, QStringLiteral("À donner aux personnes à inviter dans « %1 ».").arg(groupName),
-                      invite_link::Link{invite_link::Kind::group, {}, *code});
+    // Named, not temporaries of the co_await: this compiler destroys a braced temporary there twice.
+    const QString text = QStringLiteral("À donner aux personnes à inviter dans « %1 ».").arg(groupName);
+    const invite_link::Link link{invite_link::Kind::group, {}, *code};
+    co_await showCode(this, *code, text, link);
 }
 
 void GroupsTab::copyCode(const QString &code) { copyCheckedCode(this, code, QStringLiteral("Code copié")); }
