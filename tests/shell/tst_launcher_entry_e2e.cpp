@@ -5,6 +5,7 @@
 #include "await_task.h"
 #include "dev_agent_process.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -59,7 +60,7 @@ private:
     QProcess _bus;
     QString _address;
     QTemporaryDir _runtime;
-    DevAgentProcess _agent{QStringLiteral(FENU_AGENT_BINARY), [] {
+    DevAgentProcess _agent{QCoreApplication::applicationDirPath() + QStringLiteral("/fenu"), [] {
                                QProcessEnvironment small;
                                small.insert(QStringLiteral("FENU_DEMO_LARGE_MB"), QStringLiteral("4"));
                                return small;
@@ -105,7 +106,7 @@ void TestLauncherEntryE2e::downloadShowsOnTheLauncherEntry()
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     _app.setProcessEnvironment(environment);
     _app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    _app.start(QStringLiteral(FENU_BIN_DIR "/fenu_app"), {});
+    _app.start(QCoreApplication::applicationDirPath() + QStringLiteral("/fenu_app"), {});
     QVERIFY(_app.waitForStarted());
 
     // A crawl until the client has seen the download, however long it takes to start; then
