@@ -79,46 +79,76 @@ const Throughput::Sample *Throughput::nearest(qint64 atMs) const
     return std::abs(best->at - atMs) <= kGapMs ? best : nullptr;
 }
 
+void sortById(std::vector<Item> &items)
+{
+    const auto byId = [](const Item &a, const Item &b) { return a.id < b.id; };
+    if (!std::is_sorted(items.begin(), items.end(), byId))
+        std::stable_sort(items.begin(), items.end(), byId);
+    // Of a repeated id, the last entry is the one that holds.
+    auto kept = items.begin();
+    for (auto it = items.begin(); it != items.end(); ++it) {
+        if (kept != items.begin() && std::prev(kept)->id == it->id)
+            *std::prev(kept) = *it;
+        else
+            *kept++ = *it;
+    }
+    items.erase(kept, items.end());
+}
+
 View QueueProgress::update(const std::vector<Item> &items)
 {
-    ++_round;
-    for (const Item &item : items) {
-        auto it = _members.find(item.id);
-        if (it == _members.end()) {
-            // Only what moves (or waits on the user) starts or joins the batch; old results do not.
-            if (item.phase != Phase::moving && item.phase != Phase::paused)
-                continue;
-            it = _members.insert(item.id, {});
-        }
-        it->size = item.size;
+    // Strictly increasing ids (the queue as read): walked as they are.
+    if (std::adjacent_find(items.begin(), items.end(), [](const Item &a, const Item &b) { return a.id >= b.id; })
+        == items.end())
+        return _merge(items);
+    std::vector<Item> sorted = items;
+    sortById(sorted);
+    return _merge(sorted);
+}
+
+View QueueProgress::_merge(const std::vector<Item> &sorted)
+{
+    // One pass over the members and the poll side by side, both by id.
+    _next.clear();
+    _next.reserve(std::max(_members.size(), sorted.size()));
+    auto member = _members.cbegin();
+    for (const Item &item : sorted) {
+        for (; member != _members.cend() && member->id < item.id; ++member)
+            // Gone from the list: finished, it counts as full; unfinished, not at all.
+            if (member->phase == Phase::done)
+                _next.push_back(*member);
+        const bool known = member != _members.cend() && member->id == item.id;
+        if (known)
+            ++member;
+        // Only what moves (or waits on the user) starts or joins the batch; old results do not.
+        if (!known && item.phase != Phase::moving && item.phase != Phase::paused)
+            continue;
+        // A cancelled transfer stops counting.
+        if (item.phase == Phase::cancelled)
+            continue;
         // A retry or an agent that starts over moves a counter back: the bar follows it.
-        it->done = item.size > 0 ? std::min(item.done, item.size) : item.done;
-        it->phase = item.phase;
-        it->seenAt = _round;
+        _next.push_back({item.id, item.size, item.size > 0 ? std::min(item.done, item.size) : item.done, item.phase});
     }
+    for (; member != _members.cend(); ++member)
+        if (member->phase == Phase::done)
+            _next.push_back(*member);
+    _members.swap(_next);
 
     int moving = 0, paused = 0, failed = 0;
     double known = 0, done = 0;
-    for (auto it = _members.begin(); it != _members.end();) {
-        const bool present = it->seenAt == _round;
-        // Finished, it counts as full even once cleared; gone unfinished or cancelled, not at all.
-        if (it->phase == Phase::cancelled || (!present && it->phase != Phase::done)) {
-            it = _members.erase(it);
-            continue;
+    for (const Member &m : _members) {
+        moving += m.phase == Phase::moving;
+        paused += m.phase == Phase::paused;
+        failed += m.phase == Phase::failed;
+        if (m.size > 0) {
+            known += double(m.size);
+            done += double(m.phase == Phase::done ? m.size : m.done);
         }
-        moving += it->phase == Phase::moving;
-        paused += it->phase == Phase::paused;
-        failed += it->phase == Phase::failed;
-        if (it->size > 0) {
-            known += double(it->size);
-            done += double(it->phase == Phase::done ? it->size : it->done);
-        }
-        ++it;
     }
 
     View view;
     if (moving == 0 && paused == 0 && failed == 0) {
-        view.finished = !_members.isEmpty();
+        view.finished = !_members.empty();
         _members.clear();
     } else {
         view.count = moving;

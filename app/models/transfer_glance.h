@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QJsonObject>
 
 #include <deque>
@@ -75,6 +74,10 @@ struct View {
     bool operator==(const View &other) const = default;
 };
 
+// Items in the order the batch walks them: by id, a repeated id once (its last entry). A queue
+// read away from the window comes in this order, so a poll costs one pass, not a sort.
+void sortById(std::vector<Item> &items);
+
 // The batch: every transfer seen moving or paused since the queue was last idle. Progress is the
 // bytes done over the bytes known of its members; a member that finished keeps counting as full
 // after it leaves the list, one that leaves unfinished (cancelled, dropped, an agent that forgot
@@ -82,20 +85,23 @@ struct View {
 class QueueProgress
 {
 public:
+    // Items in any order; sorted by id, they are walked beside the members without a copy.
     View update(const std::vector<Item> &items);
     const View &view() const { return _view; }
-    bool open() const { return !_members.isEmpty(); }
+    bool open() const { return !_members.empty(); }
     void reset();
 
 private:
     struct Member {
+        qint64 id = 0;
         qint64 size = 0;
         qint64 done = 0;
         Phase phase = Phase::moving;
-        quint64 seenAt = 0;
     };
-    QHash<qint64, Member> _members;
-    quint64 _round = 0;
+    View _merge(const std::vector<Item> &sorted);
+
+    std::vector<Member> _members;   // by id
+    std::vector<Member> _next;      // the next poll's members, kept for its room
     View _view;
 };
 

@@ -127,5 +127,7 @@ std::optional<TransferQueue> TransferQueue::fromBytes(const QByteArray &body)
                 ++queue.bulkCounts[std::size_t(action)];
         queue.keys.append(QString::number(id));
     }
+    // The batch walks the queue by id; sorted here, away from the window, each poll costs one pass.
+    glance::sortById(queue.glance);
     return queue;
 }

@@ -26,7 +26,7 @@ struct TransferQueue {
     // entries allow each: read with the rest, so the buttons cost nothing per poll.
     std::vector<quint8> bulkAllowed;
     std::array<int, 3> bulkCounts{};
-    // What the throughput graph and the taskbar read of each entry shown.
+    // What the throughput graph and the taskbar read of each entry shown, by id.
     std::vector<glance::Item> glance;
 
     int count() const { return int(spans.size()); }

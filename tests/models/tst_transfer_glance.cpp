@@ -101,6 +101,11 @@ void TestTransferGlance::progressOverPolls_data()
         << QStringList{"normal 50% 1", "normal 25% 2"};
     QTest::newRow("a repeated id is one transfer")
         << QStringList{"1:running:50/100 1:running:50/100"} << QStringList{"normal 50% 1"};
+    QTest::newRow("of a repeated id, its last entry holds")
+        << QStringList{"3:running:10/100 1:running:0/100 3:running:50/100"} << QStringList{"normal 25% 2"};
+    QTest::newRow("a queue listed out of order, then in order")
+        << QStringList{"9:running:0/100 4:running:100/100 7:queued:0/200", "4:done:100/100 7:running:100/200 9:running:50/100"}
+        << QStringList{"normal 25% 3", "normal 63% 2"};
 }
 
 void TestTransferGlance::progressOverPolls()
