@@ -109,7 +109,9 @@ private:
     int _pollCount = 0;
     LatestAnswer _polls;
     LatestAnswer _socialLoads;
+    LatestAnswer _watches;
     QHash<qint64, QString> _transferStates;
+    bool _transfersLive = false;   // the last reading had something running, queued or retrying
     bool _quitting = false;
     std::optional<invite_link::Link> _link;  // read, waiting for the agent's first answer
     AppWindow *_window;

@@ -4,14 +4,15 @@
 #include "main/shell.h"
 #include "main/toast.h"
 #include "models/glance_feed.h"
+#include "models/transfer_watch.h"
 #include "system/app_prefs.h"
 #include "window/app_window.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
 
 namespace {
-
-const QStringList kLiveStates = {QStringLiteral("running"), QStringLiteral("queued"), QStringLiteral("retrying")};
 
 // Signals the end of a detached wait, so the waiter can give up on it after a time limit.
 class Finished final : public QObject
@@ -47,49 +48,31 @@ QCoro::Task<> Shell::_watchTransfers()
 {
     const bool notify = prefs().notifyTransfers;
     const qint64 active = json::toInt(_lastStatus.value(QStringLiteral("active_transfers")));
-    bool live = active > 0;
-    if (notify)
-        for (const QString &state : std::as_const(_transferStates))
-            live = live || kLiveStates.contains(state);
     // The taskbar entry follows the queue until its batch ends, with notices or without.
-    if (!live && !_feed.open())
+    if (active <= 0 && !(notify && _transfersLive) && !_feed.open())
         co_return;
 
     QPointer<Shell> self(this);
-    QJsonArray transfers;
+    // Polls overlap: a reading older than the one taken would bring back states already left.
+    const quint64 ticket = _watches.ticket();
+    QByteArray body;
     try {
-        transfers = co_await agent().transfers();
+        body = co_await agent().transfersReply();
     } catch (const std::exception &) {
         co_return;
     }
     if (!self)
         co_return;
-    std::vector<glance::Item> items;
-    items.reserve(std::size_t(transfers.size()));
-    for (const QJsonValue &value : std::as_const(transfers))
-        items.push_back(glance::itemOf(value.toObject()));
-    _feed.take(items);
+    std::optional<transfer_watch::Reading> reading =
+        co_await QtConcurrent::run(&transfer_watch::read, body, _transferStates, notify);
+    if (!self || !reading || !_watches.accept(ticket))
+        co_return;
+    _feed.take(reading->items);
     if (!notify)
         co_return;
-
-    QJsonArray done, failed;
-    for (const QJsonValue &value : std::as_const(transfers)) {
-        const QJsonObject transfer = value.toObject();
-        const qint64 id = json::toInt(transfer.value(QStringLiteral("id")));
-        const QString state = json::toString(transfer.value(QStringLiteral("state")));
-        const auto previous = _transferStates.constFind(id);
-        const bool seenBefore = previous != _transferStates.constEnd();
-        const bool changed = seenBefore && *previous != state;
-        _transferStates.insert(id, state);
-        // A transfer seen for the first time is only recorded.
-        if (!changed)
-            continue;
-        if (state == QLatin1String("done"))
-            done.append(transfer);
-        else if (state == QLatin1String("failed"))
-            failed.append(transfer);
-    }
-    if (const std::optional<Notice> notice = transferNotice(failed, done))
+    _transferStates = std::move(reading->states);
+    _transfersLive = reading->live;
+    if (const std::optional<Notice> notice = transferNotice(reading->failed, reading->done))
         _notify(*notice);
 }
 
