@@ -1,3 +1,4 @@
+#include "api/agent.h"
 #include "first_frame_probe.h"
 #include "main/fenu_app.h"
 #include "shell_window.h"
@@ -21,6 +22,8 @@ int main(int argc, char **argv)
     SingleInstance instance(instanceKey(location.path));
     if (!instance.claim(link))
         return 0;
+    // The agent answers the first screen's questions while the window is being made.
+    agent().askEarly({QStringLiteral("/api/status"), QStringLiteral("/api/remote")});
     // A link is shown at once, whatever else the command line says.
     const bool hidden = link.isEmpty() && startsHidden(optionArguments(arguments));
 

@@ -12,6 +12,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStandardPaths>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
@@ -163,9 +164,52 @@ QCoro::Task<QJsonValue> Agent::_call(QByteArray method, QString path, std::optio
     co_return decoded.value;
 }
 
+struct Agent::Early {
+    QString path;
+    QCoro::Task<QByteArray> answer;
+    QElapsedTimer asked;
+};
+
+void Agent::askEarly(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        QElapsedTimer asked;
+        asked.start();
+        QCoro::Task<QByteArray> answer =
+            _exchange("GET", path, std::nullopt, path == QLatin1String("/api/status") ? statusLimit : replyLimit);
+        _early.push_back({path, std::move(answer), asked});
+    }
+}
+
+std::optional<QCoro::Task<QByteArray>> Agent::_takeEarly(const QString &path)
+{
+    // Past this, an early answer may no longer be what a new request would get.
+    constexpr qint64 kFreshMs = 5000;
+    std::optional<QCoro::Task<QByteArray>> taken;
+    for (auto it = _early.begin(); it != _early.end(); ++it) {
+        if (it->path != path)
+            continue;
+        if (!it->asked.hasExpired(kFreshMs))
+            taken = std::move(it->answer);
+        _early.erase(it);
+        break;
+    }
+    return taken;
+}
+
 QCoro::Task<QByteArray> Agent::_exchange(QByteArray method, QString path, std::optional<QJsonValue> body,
                                          qint64 limit)
 {
+    if (!_early.empty() && method == "GET") {
+        if (std::optional<QCoro::Task<QByteArray>> early = _takeEarly(path)) {
+            try {
+                co_return co_await *early;
+            } catch (const std::exception &) {
+                // Asked before anything was known (the agent not started, the device not in a
+                // network): this request asks again.
+            }
+        }
+    }
     // An empty token is as good as none: read the files again rather than send it.
     if (!_token || _token->isEmpty()) {
         if (!_loadCredentials())

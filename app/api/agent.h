@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <vector>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -76,6 +77,11 @@ public:
     // Shows a file (selected in its folder) or a folder in the file manager.
     static void reveal(const QString &path);
 
+    // Asks at once for GET answers the first screen needs, so the agent answers them while the
+    // window is being made. The first GET of each path soon after takes its answer instead of
+    // asking again; one that failed, or came too long ago, is asked anew.
+    void askEarly(const QStringList &paths);
+
     // Starts the agent program and waits until it answers; false when it never does.
     QCoro::Task<bool> startAgent();
 
@@ -94,6 +100,10 @@ private:
     QCoro::Task<QByteArray> _exchange(QByteArray method, QString path, std::optional<QJsonValue> body,
                                       qint64 limit = replyLimit);
     QString _home() const;
+    std::optional<QCoro::Task<QByteArray>> _takeEarly(const QString &path);
+
+    struct Early;
+    std::vector<Early> _early;
 
     QNetworkAccessManager *_client;
     QNetworkAccessManager *_statusClient;

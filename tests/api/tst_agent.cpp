@@ -27,6 +27,8 @@ private Q_SLOTS:
     void longBodiesDecodeAsShortOnesDo_data();
     void longBodiesDecodeAsShortOnesDo();
     void utf8IsDecodedWhateverTheCharset();
+    void earlyAnswersAreTakenOnce_data();
+    void earlyAnswersAreTakenOnce();
 };
 
 void TestAgent::requestsCarryHeadersAndBodies_data()
@@ -372,6 +374,45 @@ void TestAgent::typedCallsRejectOtherKinds()
     QVERIFY(!me.value && me.error && !me.apiError);
     const auto transfers = awaitTask(client.transfers());
     QVERIFY(!transfers.value && transfers.error && !transfers.apiError);
+}
+
+// The answers asked for at start-up stand in for the first request of their path, once; one
+// that failed is asked again.
+void TestAgent::earlyAnswersAreTakenOnce_data()
+{
+    QTest::addColumn<int>("earlyStatus");        // what the agent answers the early request
+    QTest::addColumn<int>("requestsForFirst");   // requests the agent has seen once the first call is answered
+
+    QTest::newRow("an early answer stands in for the first call") << 200 << 1;
+    QTest::newRow("an early failure is asked again") << 503 << 2;
+}
+
+void TestAgent::earlyAnswersAreTakenOnce()
+{
+    QFETCH(int, earlyStatus);
+    QFETCH(int, requestsForFirst);
+    FakeAgent fake;
+    int seen = 0;
+    fake.setHandler([&seen, earlyStatus](const FakeAgent::Request &request) {
+        if (request.path() != QLatin1String("/api/status"))
+            return FakeAgent::json("[]");
+        ++seen;
+        return FakeAgent::json(QByteArray(R"({"enrolled":true,"n":)") + QByteArray::number(seen) + "}",
+                               seen == 1 ? earlyStatus : 200);
+    });
+    Agent client;
+    client.setHome(fake.home());
+    client.askEarly({QStringLiteral("/api/status")});
+    QTRY_COMPARE(fake.count(QStringLiteral("/api/status")), 1);
+
+    // Each answer says which request of the agent's it was.
+    const auto first = awaitTask(client.status());
+    QVERIFY2(first.value, qPrintable(first.error.value_or(QString())));
+    QCOMPARE(first.value->value(QLatin1String("n")).toInt(), requestsForFirst);
+    QCOMPARE(fake.count(QStringLiteral("/api/status")), requestsForFirst);
+    const auto next = awaitTask(client.status());
+    QVERIFY(next.value);
+    QCOMPARE(next.value->value(QLatin1String("n")).toInt(), requestsForFirst + 1);
 }
 
 void TestAgent::utf8IsDecodedWhateverTheCharset()

@@ -198,8 +198,12 @@ QCoro::Task<> RemotePage::load()
         const QByteArray body = co_await agent().remoteReply();
         if (!self)
             co_return;
-        // A long list is read away from the window, which only takes the result.
-        answer = co_await QtConcurrent::run(&readSharesReply, body, prefs().favorites, prefs().recents);
+        // A long list is read away from the window, which only takes the result; a short one
+        // is read at once (a worker would cost more than the reading).
+        if (body.size() < Agent::decodeAsideFrom)
+            answer = readSharesReply(body, prefs().favorites, prefs().recents);
+        else
+            answer = co_await QtConcurrent::run(&readSharesReply, body, prefs().favorites, prefs().recents);
     } catch (const std::exception &error) {
         answer = ::errorText(error);
     }
