@@ -153,8 +153,28 @@ class Client:
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
+        # The agent saves its state as it ends: only then is its folder ours to remove.
+        try:
+            wait_until("the agent to end", lambda: not processes_of(self.home), timeout=10)
+        except TimeoutError:
+            for pid in processes_of(self.home):
+                os.kill(pid, signal.SIGKILL)
         self.log.close()
         shutil.rmtree(self.root, ignore_errors=True)
+
+
+def processes_of(home):
+    """The processes started for the data folder home (the client and the agent it started)."""
+    wanted = b"\0FENU_HOME=" + os.fsencode(home) + b"\0"
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/environ" % pid, "rb") as f:
+                if wanted in b"\0" + f.read():
+                    found.append(int(pid))
+        except OSError:
+            pass
+    return found
 
 
 def settle_view(client, probe, what, timeout=10.0):
