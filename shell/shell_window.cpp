@@ -7,7 +7,9 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QGuiApplication>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWindow>
 
@@ -145,8 +147,13 @@ void ShellWindow::startMove()
 #ifdef Q_OS_WIN
     win::runMoveLoop(reinterpret_cast<HWND>(winId()));
 #else
-    if (QWindow *window = windowHandle())
-        window->startSystemMove();
+    // The call comes after the press that asked for it: once the button is up, a move the
+    // system started would follow the pointer with no release left to end it.
+    if (!(QGuiApplication::mouseButtons() & Qt::LeftButton))
+        return;
+    QWindow *window = windowHandle();
+    if (window && !window->startSystemMove())
+        _beginOwnDrag({});
 #endif
 }
 
@@ -221,14 +228,23 @@ bool ShellWindow::eventFilter(QObject *watched, QEvent *event)
     // Windows answers the edges through its hit test instead.
     case QEvent::MouseButtonPress: {
         const auto *press = static_cast<QMouseEvent *>(event);
+        _lastPointer = press->globalPosition().toPoint();
         return press->button() == Qt::LeftButton && _pressOnEdge(press->position().toPoint());
     }
     case QEvent::MouseMove: {
         const auto *move = static_cast<QMouseEvent *>(event);
+        _lastPointer = move->globalPosition().toPoint();
+        if (_ownDrag)
+            return _followOwnDrag(*move);
         if (move->buttons() == Qt::NoButton)
             _updateEdgeCursor(move->position().toPoint());
         return false;
     }
+    case QEvent::MouseButtonRelease:
+        // The release still reaches the content, which ends its own press with it.
+        if (!(static_cast<QMouseEvent *>(event)->buttons() & Qt::LeftButton))
+            _ownDrag = false;
+        return false;
 #endif
     case QEvent::DragEnter:
     case QEvent::DragMove:
@@ -245,7 +261,42 @@ bool ShellWindow::_pressOnEdge(const QPoint &point)
     if (!edges)
         return false;
     // The band belongs to the frame: the content never sees a press there.
-    windowHandle()->startSystemResize(edges);
+    if (!windowHandle()->startSystemResize(edges))
+        _beginOwnDrag(edges);
+    return true;
+}
+
+void ShellWindow::_beginOwnDrag(Qt::Edges edges)
+{
+    _ownDrag = true;
+    _dragEdges = edges;
+    _dragPointer = _lastPointer;
+    _dragGeometry = geometry();
+}
+
+bool ShellWindow::_followOwnDrag(const QMouseEvent &event)
+{
+    // A release the window never saw (taken by another window) ends the drag as well.
+    if (!(event.buttons() & Qt::LeftButton)) {
+        _ownDrag = false;
+        return false;
+    }
+    const QPoint delta = event.globalPosition().toPoint() - _dragPointer;
+    if (!_dragEdges) {
+        move(_dragGeometry.topLeft() + delta);
+        return true;
+    }
+    const QSize least = minimumSize().expandedTo(QSize(4 * kResizeBand, 4 * kResizeBand));
+    QRect g = _dragGeometry;
+    if (_dragEdges & Qt::LeftEdge)
+        g.setLeft(qMin(g.left() + delta.x(), g.right() + 1 - least.width()));
+    if (_dragEdges & Qt::RightEdge)
+        g.setRight(qMax(g.right() + delta.x(), g.left() - 1 + least.width()));
+    if (_dragEdges & Qt::TopEdge)
+        g.setTop(qMin(g.top() + delta.y(), g.bottom() + 1 - least.height()));
+    if (_dragEdges & Qt::BottomEdge)
+        g.setBottom(qMax(g.bottom() + delta.y(), g.top() - 1 + least.height()));
+    setGeometry(g);
     return true;
 }
 

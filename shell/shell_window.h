@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 #include <memory>
 
@@ -11,6 +12,7 @@ namespace channel {
 class Endpoint;
 class Pair;
 } // namespace channel
+class QMouseEvent;
 
 // The program's one top-level window: frameless, with the application's root as its only
 // child, yet resized from its edges and closed like an ordinary window. It owns the window
@@ -49,7 +51,12 @@ public:
     void setHideOnClose(bool hide) { _hideOnClose = hide; }
     // Maximised afterwards.
     bool toggleMaximize();
+    // Hands the drag of the held left button to the window system (the compositor on
+    // Wayland); only where it declines does the window follow the pointer itself, until the
+    // button is let go. Nothing happens once the button is up.
     void startMove();
+    // Whether the window follows the pointer itself, for a move or a resize the system declined.
+    bool followsPointer() const { return _ownDrag; }
     // Sets quitting, removes the icon and destroys the window.
     void exitProgram();
 
@@ -75,6 +82,8 @@ protected:
 
 private:
     bool _pressOnEdge(const QPoint &point);
+    void _beginOwnDrag(Qt::Edges edges);
+    bool _followOwnDrag(const QMouseEvent &event);
     void _updateEdgeCursor(const QPoint &point);
     bool _dragEvent(QEvent *event);
 
@@ -89,5 +98,11 @@ private:
     bool _hideOnClose = true;
     bool _quitting = false;
     bool _edgeCursor = false;
+    // A move (no edges) or resize done by the window itself: where it started.
+    bool _ownDrag = false;
+    Qt::Edges _dragEdges;
+    QPoint _dragPointer;
+    QRect _dragGeometry;
+    QPoint _lastPointer;
     unsigned _showMessage = 0;
 };

@@ -172,6 +172,13 @@ class Client:
             "XDG_CONFIG_HOME": os.path.join(self.root, "config"), "LANG": "C.UTF-8",
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1",
         })
+        # FENU_A11Y_PLATFORM names another platform for the client, FENU_A11Y_WAYLAND its
+        # compositor (tests/wayland/ runs the walk on Wayland); the default is the X display.
+        # This side keeps to X: libatspi makes no key events once WAYLAND_DISPLAY is set.
+        if os.environ.get("FENU_A11Y_PLATFORM"):
+            env["QT_QPA_PLATFORM"] = os.environ["FENU_A11Y_PLATFORM"]
+        if os.environ.get("FENU_A11Y_WAYLAND"):
+            env["WAYLAND_DISPLAY"] = os.environ["FENU_A11Y_WAYLAND"]
         subprocess.run([os.path.join(bin_dir, "fenu"), "seed", "--demo"], env=env, check=True,
                        stdout=subprocess.DEVNULL, timeout=120)
         self.process = subprocess.Popen([os.path.join(bin_dir, "fenu_app")], env=env)
@@ -186,7 +193,9 @@ class Client:
 
     def take_keyboard(self):
         """Gives the window the display's keyboard, as a window manager would when it is clicked:
-        the virtual display has no window manager to do it."""
+        the virtual display has no window manager to do it. A compositor gives it itself."""
+        if os.environ.get("FENU_A11Y_PLATFORM") == "wayland":
+            return True
         listing = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True).stdout
         for window in re.findall(r'^\s*(0x[0-9a-f]+) "Fenu"', listing, re.MULTILINE):
             owner = subprocess.run(["xprop", "-id", window, "_NET_WM_PID"], capture_output=True, text=True).stdout

@@ -24,6 +24,7 @@ dpkg-deb -c "$client" | grep -qE '/fenu$' && fail "the client package carries a 
 dpkg-deb -c "$demo" | grep -qE '\./usr/lib/fenu-demo/fenu$' || fail "the demo package lacks its agent"
 dpkg-deb -c "$demo" | grep -qE '/bin/fenu$' && fail "the demo package puts fenu on the search path"
 dpkg-deb -f "$client" Depends | grep -q libqt6widgets6 || fail "the client package does not depend on Qt"
+dpkg-deb -f "$client" Depends | grep -q qt6-wayland || fail "the client package does not depend on Qt's Wayland platform"
 
 dpkg -x "$client" "$work/root"
 usr=$work/root/usr

@@ -83,6 +83,9 @@ private Q_SLOTS:
     void showAndHide();
     void dropSendsOneEvent();
     void edgeBandBelongsToTheFrame();
+    void followsThePointerWhereTheSystemDeclines_data();
+    void followsThePointerWhereTheSystemDeclines();
+    void noMoveOnceTheButtonIsUp();
     void folderDialog();
     void filesDialog();
 };
@@ -356,6 +359,62 @@ void TestShellWindow::edgeBandBelongsToTheFrame()
     QCOMPARE(f.window->resizeEdgesAt({0, 0}), Qt::Edges());
     QTest::mouseClick(handle, Qt::LeftButton, {}, QPoint(1, 1));
     QCOMPARE(f.content->presses, 2);
+}
+
+// The offscreen platform declines system moves and resizes, as a window system without them
+// would: the window then follows the pointer itself, and only while the button is held.
+void TestShellWindow::followsThePointerWhereTheSystemDeclines_data()
+{
+    QTest::addColumn<QPoint>("press");
+    QTest::addColumn<bool>("askedByTheTitleBar");
+    QTest::addColumn<QMargins>("moved");  // how far each edge goes for a drag by (40, 30)
+    QTest::newRow("move from the title bar") << QPoint(600, 20) << true << QMargins(40, 30, 40, 30);
+    QTest::newRow("resize from the bottom right corner") << QPoint(1198, 778) << false << QMargins(0, 0, 40, 30);
+    QTest::newRow("resize from the left edge") << QPoint(2, 400) << false << QMargins(40, 0, 0, 0);
+    QTest::newRow("resize from the top edge") << QPoint(600, 1) << false << QMargins(0, 30, 0, 0);
+}
+
+void TestShellWindow::followsThePointerWhereTheSystemDeclines()
+{
+    QFETCH(QPoint, press);
+    QFETCH(bool, askedByTheTitleBar);
+    QFETCH(QMargins, moved);
+    Fixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window));
+    QWindow *handle = f.window->windowHandle();
+    const QRect start = f.window->geometry();
+
+    QTest::mousePress(handle, Qt::LeftButton, {}, press);
+    if (askedByTheTitleBar)
+        f.app->call("startDrag");
+    QVERIFY(f.window->followsPointer());
+    QTest::mouseMove(handle, press + QPoint(40, 30));
+    const QRect dragged = start.adjusted(moved.left(), moved.top(), moved.right(), moved.bottom());
+    QCOMPARE(f.window->geometry(), dragged);
+
+    // Let go, the pointer goes on alone.
+    const QPoint last = press + QPoint(40, 30) - QPoint(moved.left(), moved.top());
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, last);
+    QVERIFY(!f.window->followsPointer());
+    QTest::mouseMove(handle, last + QPoint(25, 25));
+    QCOMPARE(f.window->geometry(), dragged);
+}
+
+// The title bar asks for the move at its first motion; if the button is up when the call
+// arrives, nothing may start, or the window would stay on the pointer.
+void TestShellWindow::noMoveOnceTheButtonIsUp()
+{
+    Fixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window));
+    QWindow *handle = f.window->windowHandle();
+    const QRect start = f.window->geometry();
+    QTest::mouseClick(handle, Qt::LeftButton, {}, QPoint(600, 20));
+    f.app->call("startDrag");
+    QVERIFY(!f.window->followsPointer());
+    QTest::mouseMove(handle, QPoint(700, 120));
+    QCOMPARE(f.window->geometry(), start);
 }
 
 void TestShellWindow::folderDialog()
