@@ -110,6 +110,10 @@ private:
     LatestAnswer _polls;
     LatestAnswer _socialLoads;
     QHash<qint64, QString> _transferStates;
+    // Whether the queue was read once (what it held then had ended before), and how many more
+    // reads are due since the client asked for a transfer.
+    bool _transfersKnown = false;
+    int _transferLooks = 0;
     bool _quitting = false;
     std::optional<invite_link::Link> _link;  // read, waiting for the agent's first answer
     AppWindow *_window;

@@ -4,7 +4,9 @@
 #include "main/shell.h"
 #include "main/toast.h"
 #include "models/glance_feed.h"
+#include "models/transfers_state.h"
 #include "system/app_prefs.h"
+#include "theme/components/announcer.h"
 #include "window/app_window.h"
 
 #include <qcoro/qcorosignal.h>
@@ -47,10 +49,9 @@ QCoro::Task<> Shell::_watchTransfers()
 {
     const bool notify = prefs().notifyTransfers;
     const qint64 active = json::toInt(_lastStatus.value(QStringLiteral("active_transfers")));
-    bool live = active > 0;
-    if (notify)
-        for (const QString &state : std::as_const(_transferStates))
-            live = live || kLiveStates.contains(state);
+    bool live = active > 0 || !_transfersKnown || _transferLooks > 0;
+    for (const QString &state : std::as_const(_transferStates))
+        live = live || kLiveStates.contains(state);
     // The taskbar entry follows the queue until its batch ends, with notices or without.
     if (!live && !_feed.open())
         co_return;
@@ -69,8 +70,7 @@ QCoro::Task<> Shell::_watchTransfers()
     for (const QJsonValue &value : std::as_const(transfers))
         items.push_back(glance::itemOf(value.toObject()));
     _feed.take(items);
-    if (!notify)
-        co_return;
+    _transferLooks = qMax(0, _transferLooks - 1);
 
     QJsonArray done, failed;
     for (const QJsonValue &value : std::as_const(transfers)) {
@@ -81,14 +81,25 @@ QCoro::Task<> Shell::_watchTransfers()
         const bool seenBefore = previous != _transferStates.constEnd();
         const bool changed = seenBefore && *previous != state;
         _transferStates.insert(id, state);
-        // A transfer seen for the first time is only recorded.
-        if (!changed)
+        // What the first read finds is only recorded; a transfer first seen later, already
+        // over, began and ended between two reads.
+        if (!changed && (seenBefore || !_transfersKnown))
             continue;
         if (state == QLatin1String("done"))
             done.append(transfer);
         else if (state == QLatin1String("failed"))
             failed.append(transfer);
     }
+    _transfersKnown = true;
+    // Screen readers hear every transfer that ended, on any page, the keyboard left where it is.
+    QStringList ended;
+    for (const QJsonArray &list : {done, failed})
+        for (const QJsonValue &value : list)
+            ended.append(json::toString(value.toObject().value(QStringLiteral("name"))) + QStringLiteral(" : ")
+                         + transfers::stateLabel(value.toObject()).text);
+    announce(this, ended.join(QStringLiteral(". ")));
+    if (!notify)
+        co_return;
     if (const std::optional<Notice> notice = transferNotice(failed, done))
         _notify(*notice);
 }
