@@ -66,6 +66,7 @@ public:
     QCoro::Task<> startAgent();
     QCoro::Task<> _loadSocial();
     QCoro::Task<> _watchTransfers();
+    void _announceEnded(const QJsonArray &transfers);
     void _onWindowEvent(const QString &event);
     // A "fenu:" link the desktop opened (outside input): a malformed one or one that cannot be
     // followed here is only answered with a message; otherwise its values go into the field
@@ -110,8 +111,9 @@ private:
     LatestAnswer _polls;
     LatestAnswer _socialLoads;
     QHash<qint64, QString> _transferStates;
-    // Whether the queue was read once (what it held then had ended before), and how many more
-    // reads are due since the client asked for a transfer.
+    // The states screen readers were told of, whether the queue was read once (what it held
+    // then had ended before), and how many more reads are due since the client asked for a transfer.
+    QHash<qint64, QString> _spokenStates;
     bool _transfersKnown = false;
     int _transferLooks = 0;
     bool _quitting = false;

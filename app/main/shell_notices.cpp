@@ -49,9 +49,13 @@ QCoro::Task<> Shell::_watchTransfers()
 {
     const bool notify = prefs().notifyTransfers;
     const qint64 active = json::toInt(_lastStatus.value(QStringLiteral("active_transfers")));
+    // Also read once at the start, and after the client asked for a transfer.
     bool live = active > 0 || !_transfersKnown || _transferLooks > 0;
-    for (const QString &state : std::as_const(_transferStates))
+    for (const QString &state : std::as_const(_spokenStates))
         live = live || kLiveStates.contains(state);
+    if (notify)
+        for (const QString &state : std::as_const(_transferStates))
+            live = live || kLiveStates.contains(state);
     // The taskbar entry follows the queue until its batch ends, with notices or without.
     if (!live && !_feed.open())
         co_return;
@@ -71,6 +75,9 @@ QCoro::Task<> Shell::_watchTransfers()
         items.push_back(glance::itemOf(value.toObject()));
     _feed.take(items);
     _transferLooks = qMax(0, _transferLooks - 1);
+    _announceEnded(transfers);
+    if (!notify)
+        co_return;
 
     QJsonArray done, failed;
     for (const QJsonValue &value : std::as_const(transfers)) {
@@ -81,27 +88,38 @@ QCoro::Task<> Shell::_watchTransfers()
         const bool seenBefore = previous != _transferStates.constEnd();
         const bool changed = seenBefore && *previous != state;
         _transferStates.insert(id, state);
-        // What the first read finds is only recorded; a transfer first seen later, already
-        // over, began and ended between two reads.
-        if (!changed && (seenBefore || !_transfersKnown))
+        // A transfer seen for the first time is only recorded.
+        if (!changed)
             continue;
         if (state == QLatin1String("done"))
             done.append(transfer);
         else if (state == QLatin1String("failed"))
             failed.append(transfer);
     }
-    _transfersKnown = true;
-    // Screen readers hear every transfer that ended, on any page, the keyboard left where it is.
-    QStringList ended;
-    for (const QJsonArray &list : {done, failed})
-        for (const QJsonValue &value : list)
-            ended.append(json::toString(value.toObject().value(QStringLiteral("name"))) + QStringLiteral(" : ")
-                         + transfers::stateLabel(value.toObject()).text);
-    announce(this, ended.join(QStringLiteral(". ")));
-    if (!notify)
-        co_return;
     if (const std::optional<Notice> notice = transferNotice(failed, done))
         _notify(*notice);
+}
+
+void Shell::_announceEnded(const QJsonArray &transfers)
+{
+    // Screen readers hear every transfer that ended, on any page, the keyboard left where it is.
+    // What the first read finds is only recorded; one first seen later, already over, began and
+    // ended between two reads.
+    QStringList ended;
+    for (const QJsonValue &value : transfers) {
+        const QJsonObject transfer = value.toObject();
+        const qint64 id = json::toInt(transfer.value(QStringLiteral("id")));
+        const QString state = json::toString(transfer.value(QStringLiteral("state")));
+        const auto previous = _spokenStates.constFind(id);
+        const bool over = state == QLatin1String("done") || state == QLatin1String("failed");
+        const bool ends = over && (previous != _spokenStates.constEnd() ? *previous != state : _transfersKnown);
+        _spokenStates.insert(id, state);
+        if (ends)
+            ended.append(json::toString(transfer.value(QStringLiteral("name"))) + QStringLiteral(" : ")
+                         + transfers::stateLabel(transfer).text);
+    }
+    _transfersKnown = true;
+    announce(this, ended.join(QStringLiteral(". ")));
 }
 
 void Shell::_onWindowEvent(const QString &event)
