@@ -279,6 +279,7 @@ def journey(window, orca, focus, client):
         missing.append("Tab never reached the button Télécharger")
         return
     # Space presses a button; Enter does only in a dialog, on its default button.
+    pressed = orca.mark()
     key("space")
     step.expect("the toast « Téléchargement lancé… »", r"Téléchargement lancé")
     held = focus.settle()
@@ -286,6 +287,8 @@ def journey(window, orca, focus, client):
 
     # The download ends while the keyboard stays where it was: it is heard all the same.
     step = Step(orca, "Attendre la fin du téléchargement")
+    # A small file may be done before the toast is heard: counted from the press.
+    step.since = pressed
     step.expect("« Terminé et vérifié »", r"Terminé et vérifié", timeout=90)
     if held is not None and not walk.same(focus.now, held):
         missing.append("the end of the download moved the keyboard to %s" % name_of(focus.now))
