@@ -27,6 +27,7 @@ QAccessibleInterface *announcerAccessible(const QString &, QObject *object)
 
 class Announcer final : public QWidget
 {
+    Q_OBJECT
 public:
     explicit Announcer(QWidget *window) : QWidget(window), _hide(new QTimer(this))
     {
@@ -87,3 +88,5 @@ QString lastAnnouncement(QWidget *context)
     const Announcer *announcer = announcerOf(context, false);
     return announcer ? announcer->text() : QString();
 }
+
+#include "announcer.moc"
