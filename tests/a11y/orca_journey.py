@@ -11,11 +11,9 @@ in it). FENU_ORCA_DEBUG=FILE keeps Orca's own debug log there, to see why it sai
 
 import os
 import re
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 import a11y_session
@@ -138,10 +136,6 @@ class Step:
     def done(self):
         for line in self.orca.lines()[self.since:]:
             print("  « %s »" % line, flush=True)
-
-
-class Focus(walk.Focus):
-    pass
 
 
 def focused_is(focus, predicate, timeout=5.0):
@@ -298,7 +292,7 @@ def journey(window, orca, focus, client):
 def main():
     bin_dir = sys.argv[1]
     client = walk.Client(bin_dir)
-    focus = Focus()
+    focus = walk.Focus()
     orca = None
     try:
         app = wait_for("fenu_app on the accessibility bus", client.application, timeout=60)
