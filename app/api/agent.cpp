@@ -291,6 +291,9 @@ QCoro::Task<QJsonValue> Agent::get(const QString &path) { return _call("GET", pa
 
 QCoro::Task<QJsonValue> Agent::post(const QString &path, std::optional<QJsonValue> body)
 {
+    if (path == QLatin1String("/api/download") || path == QLatin1String("/api/upload")
+        || path.startsWith(QLatin1String("/api/transfers/")))
+        Q_EMIT transfersTouched();
     return _call("POST", path, body.value_or(QJsonObject{}));
 }
 

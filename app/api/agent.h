@@ -92,6 +92,11 @@ public:
     void setStartPolling(int attempts, std::chrono::milliseconds interval);
     void setProgramDir(const QString &dir) { _programDir = dir; }
 
+Q_SIGNALS:
+    // A download, an upload or a queue action was just asked for: the queue is worth a look
+    // even when the agent's status shows nothing moving (a small file ends between two polls).
+    void transfersTouched();
+
 private:
     bool _loadCredentials();
     QCoro::Task<QJsonValue> _call(QByteArray method, QString path, std::optional<QJsonValue> body,

@@ -53,6 +53,7 @@ Shell::Shell(Options options, QWidget *parent)
     row->setSpacing(0);
     _sidebar = new Sidebar(this);
     connect(_sidebar, &Sidebar::pageSelected, this, &Shell::setPage);
+    connect(&agent(), &Agent::transfersTouched, this, [this] { _transferLooks = 2; });
     row->addWidget(_sidebar);
     row->addWidget(new Divider(Qt::Vertical, this));  // between the sidebar and the content
     auto *content = new ContoursBackground(this);

@@ -3,6 +3,7 @@
 #include "main/agent_state.h"
 #include "main/page_slots.h"
 #include "models/invite_link.h"
+#include "models/transfer_watch.h"
 #include "pages/common/latest_answer.h"
 
 #include <QJsonArray>
@@ -110,8 +111,9 @@ private:
     LatestAnswer _polls;
     LatestAnswer _socialLoads;
     LatestAnswer _watches;
-    QHash<qint64, QString> _transferStates;
+    transfer_watch::Known _transfers;
     bool _transfersLive = false;   // the last reading had something running, queued or retrying
+    int _transferLooks = 0;        // readings still due since the client asked for a transfer
     bool _quitting = false;
     std::optional<invite_link::Link> _link;  // read, waiting for the agent's first answer
     AppWindow *_window;

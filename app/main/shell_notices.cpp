@@ -6,6 +6,7 @@
 #include "models/glance_feed.h"
 #include "models/transfer_watch.h"
 #include "system/app_prefs.h"
+#include "theme/components/announcer.h"
 #include "window/app_window.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -48,8 +49,9 @@ QCoro::Task<> Shell::_watchTransfers()
 {
     const bool notify = prefs().notifyTransfers;
     const qint64 active = json::toInt(_lastStatus.value(QStringLiteral("active_transfers")));
-    // The taskbar entry follows the queue until its batch ends, with notices or without.
-    if (active <= 0 && !(notify && _transfersLive) && !_feed.open())
+    // The queue is read while something moves, once at the start, after the client asked for a
+    // transfer (a small file ends between two polls), and until the taskbar's batch ends.
+    if (active <= 0 && _transfers.read && _transferLooks == 0 && !_transfersLive && !_feed.open())
         co_return;
 
     QPointer<Shell> self(this);
@@ -64,16 +66,18 @@ QCoro::Task<> Shell::_watchTransfers()
     if (!self)
         co_return;
     std::optional<transfer_watch::Reading> reading =
-        co_await QtConcurrent::run(&transfer_watch::read, body, _transferStates, notify);
+        co_await QtConcurrent::run(&transfer_watch::read, body, _transfers, notify);
     if (!self || !reading || !_watches.accept(ticket))
         co_return;
     _feed.take(reading->items);
-    if (!notify)
-        co_return;
-    _transferStates = std::move(reading->states);
+    _transferLooks = qMax(0, _transferLooks - 1);
+    _transfers = std::move(reading->known);
     _transfersLive = reading->live;
-    if (const std::optional<Notice> notice = transferNotice(reading->failed, reading->done))
-        _notify(*notice);
+    // Screen readers hear every transfer that ended, on any page, the keyboard left where it is.
+    announce(this, reading->ended.join(QStringLiteral(". ")));
+    if (notify)
+        if (const std::optional<Notice> notice = transferNotice(reading->failed, reading->done))
+            _notify(*notice);
 }
 
 void Shell::_onWindowEvent(const QString &event)

@@ -4,6 +4,7 @@
 #include "icons/lu.h"
 #include "main/nav_item.h"
 #include "main/screens.h"
+#include "theme/components/announcer.h"
 #include "theme/elided_text.h"
 #include "theme/fz.h"
 #include "theme/gs_mark.h"
@@ -45,7 +46,12 @@ Sidebar::Sidebar(QWidget *parent)
     for (const ScreenSpec &screen : screens()) {
         auto *item = new NavItem(QLatin1String(screen.icon), QString::fromUtf8(screen.label), this);
         const int page = screen.slot;
-        connect(item, &NavItem::clicked, this, [this, page] { Q_EMIT pageSelected(page); });
+        connect(item, &NavItem::clicked, this, [this, item, page] {
+            Q_EMIT pageSelected(page);
+            // The keyboard stays where it was or lands on the page's first control: the page's
+            // name is heard either way.
+            announce(this, item->accessibleName());
+        });
         layout->addWidget(item);
         _entries.append({&screen, item});
     }

@@ -3,6 +3,7 @@
 #include "theme/fz.h"
 #include "theme/text_styles.h"
 #include "theme/theme.h"
+#include "theme/components/announcer.h"
 #include "theme/components/plain_label.h"
 
 #include <QAccessible>
@@ -40,8 +41,10 @@ QAccessibleInterface *toastAccessible(const QString &, QObject *object)
     return nullptr;
 }
 
+// A class of its own, so that its alert role comes before what plain frames are given.
 class ToastBar final : public QFrame
 {
+    Q_OBJECT
 public:
     explicit ToastBar(QWidget *window) : QFrame(window), _label(new PlainLabel(this)), _timer(new QTimer(this))
     {
@@ -74,6 +77,8 @@ public:
         _timer->start(kStyle.durationMs);
         QAccessibleEvent event(this, QAccessible::Alert);
         QAccessible::updateAccessibility(&event);
+        // Screen readers that ignore an alert appearing inside a window still speak this.
+        announce(window(), text);
     }
 
     QString text() const { return isVisible() ? _label->text() : QString(); }
@@ -131,3 +136,5 @@ QString currentToast(QWidget *context)
     const ToastBar *bar = barOf(context, false);
     return bar ? bar->text() : QString();
 }
+
+#include "toast.moc"

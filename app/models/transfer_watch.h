@@ -6,25 +6,34 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
 
-// What the transfer watch takes from one reading of the queue while the transfers screen is not
-// shown: the taskbar's items and the notices' changes. Read away from the window, since the
+// What the transfer watch takes from one reading of the queue: the taskbar's items, the notices'
+// changes and the transfers that ended, for screen readers. Read away from the window, since the
 // queue can hold tens of thousands of transfers.
 namespace transfer_watch {
 
+// What the previous readings left, to compare the next one with.
+struct Known {
+    QHash<qint64, QString> notified;   // the notices' states, recorded only while notices are on
+    QHash<qint64, QString> spoken;     // the states of the last reading, as screen readers heard them
+    bool read = false;                 // the queue was read once: what it held then had ended before
+};
+
 struct Reading {
     std::vector<glance::Item> items;   // by id
-    QHash<qint64, QString> states;     // each transfer's state, to compare the next reading with
-    QJsonArray done, failed;           // transfers that reached that state since the last reading
+    Known known;
+    QJsonArray done, failed;           // transfers that reached that state since the notices last looked
+    QStringList ended;                 // "NAME : its state" of each transfer that ended since the last reading
     bool live = false;                 // something runs, waits in the queue or retries
 };
 
-// `previous` is the last reading's states, `notify` whether notices are wanted: without them no
-// state is recorded and nothing is compared. Nothing when the body is not a JSON array.
-std::optional<Reading> read(const QByteArray &body, const QHash<qint64, QString> &previous, bool notify);
+// `notify`: whether notices are wanted; without them their states are neither recorded nor
+// compared. Nothing when the body is not a JSON array.
+std::optional<Reading> read(const QByteArray &body, const Known &before, bool notify);
 
 // States of a transfer that the watch keeps following.
 bool isLive(const QString &state);

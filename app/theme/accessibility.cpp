@@ -59,6 +59,13 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
         return new QAccessibleWidget(widget, QAccessible::StaticText);
     if (className == QLatin1String("Lu") || className == QLatin1String("Avatar") || className == QLatin1String("FenuLogo"))
         return new QAccessibleWidget(widget, QAccessible::Graphic);
+    // A plain frame only draws a box around its content (a card, a band). Qt reads it as a
+    // window's frame, and Orca takes what is inside for another window, not active: silence.
+    if (className == QLatin1String("QFrame"))
+        return new QAccessibleWidget(widget, widget->accessibleName().isEmpty() ? QAccessible::Client : QAccessible::Grouping);
+    // The stack of pages holds them, nothing more: « layered pane » at each page said nothing.
+    if (className == QLatin1String("QStackedWidget"))
+        return new QAccessibleWidget(widget, QAccessible::Client);
     return nullptr;
 }
 } // namespace

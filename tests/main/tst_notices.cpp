@@ -11,6 +11,7 @@
 #include "sentinel.h"
 #include "system/app_prefs.h"
 #include "system/desktop_services.h"
+#include "theme/components/announcer.h"
 #include "window/app_window.h"
 
 #include <QJsonDocument>
@@ -38,7 +39,8 @@ struct Rig {
     QByteArray me = R"({"user":{"role":"member"}})";
     QByteArray friends = R"({"incoming":[]})";
 
-    Rig()
+    // The queue the client finds when it starts.
+    explicit Rig(QByteArray queue = "[]") : transfers(std::move(queue))
     {
         fake.setHandler([this](const FakeAgent::Request &request) {
             const QString path = request.path();
@@ -145,6 +147,7 @@ private Q_SLOTS:
     void shellStartsTheWindowLinks();
     void transfersAreAnnouncedWhenTheyChange();
     void switchedOffThenOn();
+    void endedTransfersAreSpoken();
     void taskbarFollowsTheQueueWithNoticesOnOrOff_data();
     void taskbarFollowsTheQueueWithNoticesOnOrOff();
     void requestsAndSecurityNotices();
@@ -257,6 +260,35 @@ void TestNotices::switchedOffThenOn()
     prefs().notifyTransfers = true;
     rig.poll();
     QCOMPARE(rig.notices(), (QList<Notice>{{QStringLiteral("Téléchargement terminé"), QStringLiteral("a")}}));
+}
+
+// Screen readers hear a transfer that ended, notices on or off, even one that began and ended
+// between two reads once the client asked for it; what the first read found is not news.
+void TestNotices::endedTransfersAreSpoken()
+{
+    prefs().notifyTransfers = false;
+    Rig rig(R"([{"id":2,"state":"done","name":"old","direction":"download"}])");
+    rig.status = R"({"enrolled":true,"active_transfers":0})";
+    rig.poll();
+    QCOMPARE(lastAnnouncement(rig.shell.get()), QString());
+
+    // Asked for, then over before the next poll: the status shows nothing moving.
+    Q_EMIT agent().transfersTouched();
+    rig.transfers = R"([{"id":2,"state":"done","name":"old","direction":"download"},)"
+                    R"({"id":3,"state":"done","verified":true,"name":"Remparts.jpg","direction":"download","size":10,"done":10}])";
+    rig.poll();
+    QCOMPARE(lastAnnouncement(rig.shell.get()), QStringLiteral("Remparts.jpg : Terminé et vérifié"));
+
+    rig.status = R"({"enrolled":true,"active_transfers":1})";
+    rig.transfers = R"([{"id":3,"state":"done","verified":true,"name":"Remparts.jpg","direction":"download"},)"
+                    R"({"id":4,"state":"running","name":"b","direction":"download"}])";
+    rig.poll();
+    QCOMPARE(lastAnnouncement(rig.shell.get()), QStringLiteral("Remparts.jpg : Terminé et vérifié"));  // nothing new
+    rig.transfers = R"([{"id":4,"state":"failed","error":"Source injoignable","name":"b","direction":"download"}])";
+    rig.poll();
+    QCOMPARE(lastAnnouncement(rig.shell.get()), QStringLiteral("b : Échec : Source injoignable"));
+    QVERIFY(rig.notices().isEmpty());
+    prefs().notifyTransfers = true;
 }
 
 void TestNotices::taskbarFollowsTheQueueWithNoticesOnOrOff_data()

@@ -1,4 +1,5 @@
 #include "main/toast.h"
+#include "theme/components/announcer.h"
 
 #include <QAccessible>
 #include <QFrame>
@@ -73,6 +74,8 @@ void TestToast::screenReadersHearEachMessage()
     QCOMPARE(alert->text(QAccessible::Name), QStringLiteral("Téléchargement lancé vers /tmp"));
     QCOMPARE(counter.shown, 1);
     QVERIFY(bar->isVisible());
+    // Orca does not speak an alert that appears inside a window: the window's notification says it.
+    QCOMPARE(lastAnnouncement(&window), QStringLiteral("Téléchargement lancé vers /tmp"));
 }
 
 // Error texts come from the agent and the coordinator: markup in them is shown, never read.

@@ -45,6 +45,8 @@ StarButton::StarButton(bool favorite, QWidget *parent) : FzButton(parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(sizeHint());
+    // A toggle: screen readers say whether the share is pinned, and hear it change.
+    setCheckable(true);
     setFavorite(favorite);
     connect(&Theme::instance(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
@@ -55,6 +57,7 @@ void StarButton::setFavorite(bool favorite, const QString &shareName)
         return;
     _favorite = favorite;
     _shareName = shareName;
+    setChecked(favorite);
     setToolTip(favorite ? QStringLiteral("Retirer des favoris") : QStringLiteral("Ajouter aux favoris"));
     // Every row has a star: a screen reader hears which share it pins.
     if (shareName.isEmpty())

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QAccessible>
 #include <QtTest>
 
 using namespace std::chrono_literals;
@@ -202,6 +203,10 @@ void TestRemotePage::starTogglesFavouriteAndCounts()
     QTRY_COMPARE(rows(*page).size(), 3);
     StarButton *star = rows(*page).first()->findChild<StarButton *>();
     QCOMPARE(star->accessibleName(), QStringLiteral("Ajouter Archives aux favoris"));
+    // A toggle for screen readers: its checked state is whether the share is pinned.
+    QAccessibleInterface *toggle = QAccessible::queryAccessibleInterface(star);
+    QVERIFY(toggle->state().checkable);
+    QVERIFY(!toggle->state().checked);
     star->click();
     QCOMPARE(prefs().favorites, QStringList{"d1/s3"});
     QTRY_COMPARE(side(*page, "fav")->count(), 1);
@@ -209,6 +214,7 @@ void TestRemotePage::starTogglesFavouriteAndCounts()
     QVERIFY(star->isFavorite());
     QCOMPARE(star->toolTip(), QStringLiteral("Retirer des favoris"));
     QCOMPARE(star->accessibleName(), QStringLiteral("Retirer Archives des favoris"));
+    QVERIFY(QAccessible::queryAccessibleInterface(star)->state().checked);
     side(*page, "fav")->click();
     QTRY_COMPARE(rowNames(*page), QStringList{"Archives, Alice, Portable, Dépôt seul, jamais vu"});
 }
