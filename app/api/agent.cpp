@@ -12,7 +12,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStandardPaths>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
@@ -163,12 +162,6 @@ QCoro::Task<QJsonValue> Agent::_call(QByteArray method, QString path, std::optio
         std::rethrow_exception(decoded.error);
     co_return decoded.value;
 }
-
-struct Agent::Early {
-    QString path;
-    QCoro::Task<QByteArray> answer;
-    QElapsedTimer asked;
-};
 
 void Agent::askEarly(const QStringList &paths)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -107,7 +108,11 @@ private:
     QString _home() const;
     std::optional<QCoro::Task<QByteArray>> _takeEarly(const QString &path);
 
-    struct Early;
+    struct Early {
+        QString path;
+        QCoro::Task<QByteArray> answer;
+        QElapsedTimer asked;
+    };
     std::vector<Early> _early;
 
     QNetworkAccessManager *_client;
