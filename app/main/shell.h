@@ -110,8 +110,8 @@ private:
     int _pollCount = 0;
     LatestAnswer _polls;
     LatestAnswer _socialLoads;
-    LatestAnswer _watches;
     transfer_watch::Known _transfers;
+    bool _watching = false;        // a reading of the queue is on its way
     bool _transfersLive = false;   // the last reading had something running, queued or retrying
     int _transferLooks = 0;        // readings still due since the client asked for a transfer
     bool _quitting = false;

@@ -54,20 +54,23 @@ QCoro::Task<> Shell::_watchTransfers()
     if (active <= 0 && _transfers.read && _transferLooks == 0 && !_transfersLive && !_feed.open())
         co_return;
 
-    QPointer<Shell> self(this);
-    // Polls overlap: a reading older than the one taken would bring back states already left.
-    const quint64 ticket = _watches.ticket();
-    QByteArray body;
-    try {
-        body = co_await agent().transfersReply();
-    } catch (const std::exception &) {
+    // One reading at a time: two started from the same states would both report the same ends.
+    if (_watching)
         co_return;
+    _watching = true;
+    QPointer<Shell> self(this);
+    std::optional<transfer_watch::Reading> reading;
+    try {
+        const QByteArray body = co_await agent().transfersReply();
+        if (self)
+            reading = co_await QtConcurrent::run(&transfer_watch::read, body, _transfers, notify);
+    } catch (const std::exception &) {
+        // The next poll asks again.
     }
     if (!self)
         co_return;
-    std::optional<transfer_watch::Reading> reading =
-        co_await QtConcurrent::run(&transfer_watch::read, body, _transfers, notify);
-    if (!self || !reading || !_watches.accept(ticket))
+    _watching = false;
+    if (!reading)
         co_return;
     _feed.take(reading->items);
     _transferLooks = qMax(0, _transferLooks - 1);

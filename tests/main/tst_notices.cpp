@@ -36,6 +36,7 @@ struct Rig {
     QByteArray status = R"({"enrolled":true,"active_transfers":1})";
     int statusCode = 200;
     QByteArray transfers = "[]";
+    int transfersDelayMs = 0;
     QByteArray me = R"({"user":{"role":"member"}})";
     QByteArray friends = R"({"incoming":[]})";
 
@@ -46,8 +47,11 @@ struct Rig {
             const QString path = request.path();
             if (path == QLatin1String("/api/status"))
                 return FakeAgent::json(status, statusCode);
-            if (path == QLatin1String("/api/transfers"))
-                return FakeAgent::json(transfers);
+            if (path == QLatin1String("/api/transfers")) {
+                FakeAgent::Reply reply = FakeAgent::json(transfers);
+                reply.delayMs = transfersDelayMs;
+                return reply;
+            }
             if (path == QLatin1String("/api/coord/v1/me"))
                 return FakeAgent::json(me);
             if (path == QLatin1String("/api/coord/v1/friends"))
@@ -147,6 +151,7 @@ private Q_SLOTS:
     void shellStartsTheWindowLinks();
     void transfersAreAnnouncedWhenTheyChange();
     void switchedOffThenOn();
+    void aSlowQueueIsReadOnceAtATime();
     void endedTransfersAreSpoken();
     void taskbarFollowsTheQueueWithNoticesOnOrOff_data();
     void taskbarFollowsTheQueueWithNoticesOnOrOff();
@@ -259,6 +264,27 @@ void TestNotices::switchedOffThenOn()
     // Back on: the one recorded as running is announced; the one never seen stays quiet.
     prefs().notifyTransfers = true;
     rig.poll();
+    QCOMPARE(rig.notices(), (QList<Notice>{{QStringLiteral("Téléchargement terminé"), QStringLiteral("a")}}));
+}
+
+// Status polls overlap when the agent is slow; two readings of the queue from the same states
+// would each report the same end.
+void TestNotices::aSlowQueueIsReadOnceAtATime()
+{
+    prefs().notifyTransfers = true;
+    Rig rig;
+    rig.transfers = R"([{"id":1,"state":"running","name":"a","direction":"download"}])";
+    rig.poll();
+    const int before = rig.fake.count(QStringLiteral("/api/transfers"));
+    rig.transfers = R"([{"id":1,"state":"done","name":"a","direction":"download"}])";
+    rig.transfersDelayMs = 500;
+    QCoro::Task<> first = rig.shell->refresh();
+    QCoro::Task<> second = rig.shell->refresh();
+    awaitTask(std::move(first));
+    awaitTask(std::move(second));
+    rig.native.flush();
+    // The second poll, its answer in hand while the first reading was still out, read nothing.
+    QCOMPARE(rig.fake.count(QStringLiteral("/api/transfers")), before + 1);
     QCOMPARE(rig.notices(), (QList<Notice>{{QStringLiteral("Téléchargement terminé"), QStringLiteral("a")}}));
 }
 
