@@ -22,6 +22,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // A click asks for the change; the state shown follows the favourites, not the click.
+    void nextCheckState() override { setChecked(_favorite); }
 
 private:
     bool _favorite = false;

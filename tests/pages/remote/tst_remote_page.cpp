@@ -118,6 +118,7 @@ private Q_SLOTS:
     void failedLoadShowsTextUntilALoadSucceeds();
     void listWithCountsRowsAndAccessibleNames();
     void starTogglesFavouriteAndCounts();
+    void starShowsTheFavouritesNotTheClick();
     void filterMenuLabelAndClear();
     void sortAndViewButtons();
     void searchAndNoMatchTexts();
@@ -189,6 +190,19 @@ void TestRemotePage::listWithCountsRowsAndAccessibleNames()
     QTRY_COMPARE(rows(*page).size(), 2);
     QCOMPARE(page->findChild<QLabel *>(QStringLiteral("count"))->text(), QStringLiteral("2 partages"));
     QVERIFY(side(*page, "person:u-alice")->isSelected());
+}
+
+// Screen readers hear the star's state: it follows the favourites, and a click that changed
+// nothing (no action behind it) leaves it as it was.
+void TestRemotePage::starShowsTheFavouritesNotTheClick()
+{
+    StarButton star;
+    star.click();
+    QVERIFY(!star.isChecked());
+    star.setFavorite(true, QStringLiteral("Archives"));
+    QVERIFY(star.isChecked());
+    star.click();
+    QVERIFY(star.isChecked());
 }
 
 void TestRemotePage::starTogglesFavouriteAndCounts()
