@@ -412,7 +412,15 @@ void TestBrowser::thumbnailsGoThroughTheAgentClient()
         return FakeAgent::json(_f->folders.value(QString()));
     });
     Browser &b = _f->open(QStringLiteral("read"));
-    QTRY_COMPARE(_f->requests("/thumb").size(), 1);
+    // Counted by target: the shared cache may still be sending an earlier test's queued wishes,
+    // and those reach whichever agent is current.
+    const auto asked = [this] {
+        qsizetype n = 0;
+        for (const FakeAgent::Request &r : _f->requests("/thumb"))
+            n += r.target == "/api/remote/d1/s1/thumb?path=moved.png";
+        return n;
+    };
+    QTRY_COMPARE(asked(), 1);
     const QString url = agent().thumbUrl(QStringLiteral("d1"), QStringLiteral("s1"), QStringLiteral("moved.png"));
     // Once the cache has given up on the picture, a followed redirect would have reached the other host.
     QTRY_VERIFY(ThumbCache::instance().hasFailed(url));
