@@ -6,9 +6,12 @@
 #include "start_up.h"
 #include "system/autostart.h"
 #include "system/link_handler.h"
+#include "theme/fenu_logo.h"
+#include "theme/theme.h"
 #include "window/app_window.h"
 
 #include <QApplication>
+#include <QThreadPool>
 
 int main(int argc, char **argv)
 {
@@ -22,6 +25,10 @@ int main(int argc, char **argv)
     SingleInstance instance(instanceKey(location.path));
     if (!instance.claim(link))
         return 0;
+    // The fonts are registered and the logo decoded on workers while the theme and the window
+    // are made.
+    startLoadingFonts();
+    QThreadPool::globalInstance()->start([] { FenuLogo::source(); });
     // The agent answers the first screen's questions while the window is being made.
     agent().askEarly({QStringLiteral("/api/status"), QStringLiteral("/api/remote")});
     // A link is shown at once, whatever else the command line says.
@@ -43,6 +50,9 @@ int main(int argc, char **argv)
 
     // The window bridge starts before the root screen, which asks for the tray at once.
     AppWindow::instance().init(window->applicationEnd());
+    // The content is the first to measure text, which would be measured in a fallback face
+    // before the fonts are in.
+    loadFonts();
     window->setContent(new FenuApp);
     installFirstFrameProbe(window);
     window->showWhenReady();

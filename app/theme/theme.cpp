@@ -19,6 +19,8 @@
 #include <QToolTip>
 #include <QVariantAnimation>
 
+#include <future>
+
 namespace {
 const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
@@ -219,23 +221,46 @@ QPalette paletteFor(const Fz &t)
     return p;
 }
 
+namespace {
+
+bool registerFonts()
+{
+    bool all = true;
+    for (const char *file :
+         {"Nunito_400Regular.ttf", "Nunito_500Medium.ttf", "Nunito_600SemiBold.ttf", "Nunito_700Bold.ttf",
+          "Nunito_800ExtraBold.ttf", "Nunito_900Black.ttf",
+          "Fredoka_600SemiBold.ttf", "Fredoka_700Bold.ttf"})
+        all &= QFontDatabase::addApplicationFont(assetPath(QStringLiteral("fonts/") + QLatin1String(file))) >= 0;
+    return all;
+}
+
+// Started at most once; the font database is safe to fill from any thread.
+std::shared_future<bool> &fontRegistration()
+{
+    static std::shared_future<bool> registration;
+    return registration;
+}
+
+} // namespace
+
+void startLoadingFonts()
+{
+    if (!fontRegistration().valid())
+        fontRegistration() = std::async(std::launch::async, &registerFonts).share();
+}
+
 bool loadFonts()
 {
-    static const bool loaded = [] {
-        bool all = true;
-        for (const char *file :
-             {"Nunito_400Regular.ttf", "Nunito_500Medium.ttf", "Nunito_600SemiBold.ttf", "Nunito_700Bold.ttf",
-              "Nunito_800ExtraBold.ttf", "Nunito_900Black.ttf",
-              "Fredoka_600SemiBold.ttf", "Fredoka_700Bold.ttf"})
-            all &= QFontDatabase::addApplicationFont(assetPath(QStringLiteral("fonts/") + QLatin1String(file))) >= 0;
-        return all;
-    }();
-    return loaded;
+    if (!fontRegistration().valid())
+        fontRegistration() = std::async(std::launch::deferred, &registerFonts).share();
+    return fontRegistration().get();
 }
 
 void buildTheme(QApplication &app)
 {
-    loadFonts();
+    // Waited for later by whoever started it, while the rest of the theme is made.
+    if (!fontRegistration().valid())
+        loadFonts();
     installAccessibleFactory();
     QFont font(QStringLiteral("Nunito"));
     font.setPixelSize(14);

@@ -52,10 +52,15 @@ private:
 };
 
 // Loads the fonts, installs the proxy style and the palette of the current tokens, keeps them
-// in line with Theme::changed and follows the system setting.
+// in line with Theme::changed and follows the system setting. Once startLoadingFonts() has run,
+// the fonts are left to it: the caller waits with loadFonts() before making any widget.
 void buildTheme(QApplication &app);
 // The palette that standard widgets take from the tokens.
 class QPalette;
 QPalette paletteFor(const Fz &tokens);
-// Registers the shipped Nunito and Fredoka fonts once; true when all loaded.
+// Registers the shipped Nunito and Fredoka fonts once, waiting for a registration already under
+// way; true when all loaded.
 bool loadFonts();
+// Starts the registration on a worker, so start-up can go on meanwhile; needs the application.
+// Text measured or drawn before loadFonts() returns is in a fallback face.
+void startLoadingFonts();

@@ -23,7 +23,11 @@ void TestThemeSwitch::initTestCase()
 {
     // The test must not depend on the desktop it runs on.
     qputenv("FENU_APPEARANCE", "light");
+    // As the program starts: the fonts are registered on a worker while the theme is made, and
+    // the faces below must still resolve here to the shipped files.
+    startLoadingFonts();
     buildTheme(*qApp);
+    QVERIFY(loadFonts());
 }
 
 void TestThemeSwitch::forcedAppearanceIsLight()
