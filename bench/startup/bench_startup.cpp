@@ -2,6 +2,12 @@
 // moi" with its shares, against the development agent serving its demo network, and to the first
 // frame of the waiting view (an agent that never answers); resident memory on the waiting view;
 // beside a bare Qt window measured in the same run.
+//
+//   bench_startup [RUNS] [--compositor]
+//
+// By default every window opens on the current display. With --compositor they open in a private
+// Wayland session (weston, headless), where a window waits for the compositor as on a desktop;
+// a bare X server without a window manager maps a bare window with no such wait.
 #include "dev_agent_process.h"
 #include "first_frame_probe.h"
 
@@ -9,10 +15,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <QWidget>
 #include <algorithm>
 
@@ -58,6 +66,57 @@ Run measure(const QString &program, const QStringList &arguments, const QProcess
     return run;
 }
 
+// A headless weston of the run's own, in a private runtime folder; stopped with the run.
+class PrivateCompositor {
+public:
+    QString start()
+    {
+        if (!_runtime.isValid())
+            return QStringLiteral("no runtime folder");
+        QFile::setPermissions(_runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), _runtime.path());
+        _weston.setProcessEnvironment(environment);
+        _weston.setStandardOutputFile(QProcess::nullDevice());
+        _weston.setStandardErrorFile(QProcess::nullDevice());
+        _weston.start(QStringLiteral("weston"),
+                      {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--use-pixman"),
+                       QStringLiteral("--width=1600"), QStringLiteral("--height=1000"), QStringLiteral("--idle-time=0"),
+                       QStringLiteral("--no-config"), QStringLiteral("--socket=") + kSocket});
+        if (!_weston.waitForStarted(5000))
+            return QStringLiteral("weston did not start (is it installed?)");
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFileInfo::exists(QDir(_runtime.path()).filePath(kSocket))) {
+            if (_weston.state() != QProcess::Running || waited.hasExpired(10000))
+                return QStringLiteral("weston opened no socket");
+            QThread::msleep(20);
+        }
+        return {};
+    }
+    void enter(QProcessEnvironment &environment) const
+    {
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), _runtime.path());
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), kSocket);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+        environment.remove(QStringLiteral("DISPLAY"));
+    }
+    ~PrivateCompositor()
+    {
+        if (_weston.state() == QProcess::NotRunning)
+            return;
+        _weston.terminate();
+        if (!_weston.waitForFinished(3000))
+            _weston.kill();
+        _weston.waitForFinished(3000);
+    }
+
+private:
+    static inline const QString kSocket = QStringLiteral("fenu-bench");
+    QTemporaryDir _runtime;
+    QProcess _weston;
+};
+
 struct Stats {
     double min, median, max;
 };
@@ -87,7 +146,9 @@ int main(int argc, char **argv)
         return bareWindow(argc, argv);
 
     QCoreApplication application(argc, argv);
-    const int runs = argc > 1 ? QByteArray(argv[1]).toInt() : 7;
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    const bool inCompositor = arguments.removeAll(QStringLiteral("--compositor")) > 0;
+    const int runs = arguments.isEmpty() ? 7 : std::max(1, arguments.first().toInt());
     const QString app = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("fenu_app"));
 
     // An agent that accepts connections and never answers keeps the client on its waiting view.
@@ -117,6 +178,16 @@ int main(int argc, char **argv)
     QProcessEnvironment demoEnvironment = demo.environment();
     demoEnvironment.insert(QStringLiteral("FENU_PROBE_FIRST_FRAME"), QStringLiteral("share"));
 
+    PrivateCompositor compositor;
+    if (inCompositor) {
+        if (const QString failed = compositor.start(); !failed.isEmpty()) {
+            QTextStream(stderr) << "the compositor: " << failed << "\n";
+            return 1;
+        }
+        compositor.enter(environment);
+        compositor.enter(demoEnvironment);
+    }
+
     std::vector<double> appTimes, sharesTimes, bareTimes, appRss, bareRss;
     for (int i = 0; i < runs; ++i) {
         const Run bare = measure(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare")}, environment);
@@ -137,7 +208,8 @@ int main(int argc, char **argv)
     out.setRealNumberNotation(QTextStream::FixedNotation);
     out.setRealNumberPrecision(1);
     const Stats a = stats(appTimes), sh = stats(sharesTimes), b = stats(bareTimes), ar = stats(appRss), br = stats(bareRss);
-    out << "start-up to first painted frame, " << runs << " runs each (min / median / max ms)\n";
+    out << "start-up to first painted frame, " << runs << " runs each, "
+        << (inCompositor ? "in a private Wayland compositor" : "on the current display") << " (min / median / max ms)\n";
     out << "  fenu_app, shares of the demo network  " << sh.min << " / " << sh.median << " / " << sh.max << "\n";
     out << "  fenu_app, waiting view                " << a.min << " / " << a.median << " / " << a.max << "\n";
     out << "  bare window                           " << b.min << " / " << b.median << " / " << b.max << "\n";
@@ -146,7 +218,8 @@ int main(int argc, char **argv)
     out << "  ratio of the waiting view (median) " << a.median / b.median << "\n";
     out.setRealNumberPrecision(1);
     out << "resident memory on the waiting view (median MB)\n";
-    out << "  fenu_app     " << ar.median << "   goal: under 60\n";
+    // The Wayland platform maps its graphics libraries into every window, a bare one included.
+    out << "  fenu_app     " << ar.median << (inCompositor ? "" : "   goal: under 60") << "\n";
     out << "  bare window  " << br.median << "\n";
     return 0;
 }
