@@ -8,8 +8,13 @@ BrowserModel::BrowserModel(QObject *parent) : QAbstractListModel(parent)
     connect(&ThumbCache::instance(), &ThumbCache::ready, this, &BrowserModel::_onThumbReady);
 }
 
+// The shared cache would otherwise go on fetching, for rows no longer shown, what this folder
+// asked for: up to its whole queue, from the owner's device.
+BrowserModel::~BrowserModel() { ThumbCache::instance().forgetWishes(); }
+
 void BrowserModel::setEntries(FolderEntries entries, std::vector<int> order)
 {
+    ThumbCache::instance().forgetWishes();
     beginResetModel();
     _entries = std::move(entries);
     _order = std::move(order);
@@ -19,6 +24,7 @@ void BrowserModel::setEntries(FolderEntries entries, std::vector<int> order)
 
 void BrowserModel::setOrder(std::vector<int> order)
 {
+    ThumbCache::instance().forgetWishes();
     beginResetModel();
     _order = std::move(order);
     _thumbRows.clear();

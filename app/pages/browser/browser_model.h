@@ -13,6 +13,7 @@ class BrowserModel : public QAbstractListModel {
     Q_OBJECT
 public:
     explicit BrowserModel(QObject *parent = nullptr);
+    ~BrowserModel() override;
 
     void setEntries(FolderEntries entries, std::vector<int> order);
     void setOrder(std::vector<int> order);

@@ -67,6 +67,13 @@ const ThumbCache::Thumb *ThumbCache::request(const QString &url)
     return nullptr;
 }
 
+void ThumbCache::forgetWishes()
+{
+    for (const QString &url : std::as_const(_queue))
+        _pending.remove(url);
+    _queue.clear();
+}
+
 void ThumbCache::_pump()
 {
     while (_running < maxRunning && !_queue.isEmpty())

@@ -28,6 +28,10 @@ public:
     const Thumb *peek(const QString &url) const { return _images.object(url); }
     qint64 nowMs() const { return _clock.elapsed(); }
 
+    // Drops the wishes not yet sent: the view that made them now shows other rows, or is gone.
+    // What it still shows is asked again at its next paint.
+    void forgetWishes();
+
     // Whether the picture could not be had (refused, unreadable, too large); it is not asked again.
     bool hasFailed(const QString &url) const { return _failed.contains(url); }
 

@@ -97,6 +97,8 @@ private Q_SLOTS:
     void thumbnailsOnlyForVisiblePictures();
     void shareNameWithMarkupShowsAsTyped();
     void thumbnailsGoThroughTheAgentClient();
+    void thumbnailWishesEndWithTheirFolder_data();
+    void thumbnailWishesEndWithTheirFolder();
     void thumbnailPicturesAreMeasuredBeforeDecoding_data();
     void thumbnailPicturesAreMeasuredBeforeDecoding();
 };
@@ -426,6 +428,50 @@ void TestBrowser::thumbnailsGoThroughTheAgentClient()
     QTRY_VERIFY(ThumbCache::instance().hasFailed(url));
     QVERIFY(elsewhere.requests().isEmpty());
     QVERIFY(b.isVisible());
+}
+
+void TestBrowser::thumbnailWishesEndWithTheirFolder_data()
+{
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("another folder opened") << false;
+    QTest::newRow("the browser closed") << true;
+}
+
+// Four thumbnails are out and the other visible pictures wait; once the folder is left, the
+// four answers must not let the waiting ones go out for rows no longer shown.
+void TestBrowser::thumbnailWishesEndWithTheirFolder()
+{
+    QFETCH(bool, closed);
+    _f = std::make_unique<BrowserFixture>();
+    QByteArray many = "[";
+    for (int i = 0; i < 60; ++i)
+        many += QByteArray(i ? "," : "") + R"({"name":"w)" + QByteArray::number(100 + i) + R"(.jpg","dir":false,"size":100})";
+    many += "]";
+    _f->folders = {{"", R"([{"name":"docs","dir":true}])"}, {"pics", many}, {"docs", "[]"}};
+    _f->fake.setHandler([this](const FakeAgent::Request &r) {
+        if (r.path().endsWith(QLatin1String("/thumb"))) {
+            FakeAgent::Reply reply = FakeAgent::json("not a picture");
+            reply.delayMs = 300;
+            return reply;
+        }
+        return FakeAgent::json(_f->folders.value(BrowserFixture::queryPath(r)));
+    });
+    Browser &b = _f->open(QStringLiteral("read"));
+    b.go({QStringLiteral("pics")});
+    QTRY_COMPARE(_f->requests("/thumb").size(), ThumbCache::maxRunning);
+    const QList<FakeAgent::Request> sent = _f->requests("/thumb");
+
+    if (closed)
+        _f->browser.reset();
+    else
+        b.go({QStringLiteral("docs")});
+    // Each answer frees a place that a waiting wish would take at once.
+    for (const FakeAgent::Request &r : sent) {
+        const QString url = agent().thumbUrl(QStringLiteral("d1"), QStringLiteral("s1"), BrowserFixture::queryPath(r));
+        QTRY_VERIFY(ThumbCache::instance().hasFailed(url));
+    }
+    QVERIFY(sentinelPassed(_f->fake));
+    QCOMPARE(_f->requests("/thumb").size(), ThumbCache::maxRunning);
 }
 
 namespace {
