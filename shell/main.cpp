@@ -15,7 +15,9 @@
 
 int main(int argc, char **argv)
 {
+    preferRasterWayland();
     QApplication application(argc, argv);
+    settleRasterWayland();
 
     const DataLocation location =
         decideDataLocation(qEnvironmentVariable("FENU_HOME"), QCoreApplication::applicationDirPath());

@@ -4,6 +4,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QOpenGLContext>
+
+#include <cstdio>
 
 DataLocation decideDataLocation(const QString &fenuHome, const QString &programDir)
 {
@@ -62,4 +66,48 @@ QStringList optionArguments(const QStringList &arguments)
         if (!invite_link::isLinkText(argument))
             options.append(argument);
     return options;
+}
+
+namespace {
+
+constexpr char kBufferIntegration[] = "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION";
+bool rasterAsked = false;
+QtMessageHandler previousHandler = nullptr;
+
+// The platform says that "none" is no integration it knows, which is what was meant.
+void quietAboutNoIntegration(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (context.category && qstrcmp(context.category, "qt.qpa.wayland") == 0
+        && message.contains(QLatin1String("client buffer integration")))
+        return;
+    if (previousHandler)
+        previousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+} // namespace
+
+void preferRasterWayland()
+{
+#ifdef Q_OS_LINUX
+    if (rasterAsked || !qEnvironmentVariableIsEmpty(kBufferIntegration))
+        return;
+    qputenv(kBufferIntegration, "none");
+    rasterAsked = true;
+    previousHandler = qInstallMessageHandler(quietAboutNoIntegration);
+#endif
+}
+
+void settleRasterWayland()
+{
+    if (!rasterAsked)
+        return;
+    rasterAsked = false;
+    // The first question about OpenGL is when the platform reads the setting.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        QOpenGLContext::supportsThreadedOpenGL();
+    qunsetenv(kBufferIntegration);
+    qInstallMessageHandler(previousHandler);
+    previousHandler = nullptr;
 }

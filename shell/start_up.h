@@ -29,3 +29,12 @@ bool startsHidden(const QStringList &arguments);
 QString linkArgument(const QStringList &arguments);
 // The arguments without the links.
 QStringList optionArguments(const QStringList &arguments);
+
+// Qt's Wayland platform loads an OpenGL driver the first time anything asks about OpenGL: some
+// 30 ms and 50 MB at start-up, for a program that paints every pixel itself. Called before the
+// application is made, this asks the platform for no client buffer integration, unless the
+// user chose one.
+void preferRasterWayland();
+// Called once the application exists: the platform settles that answer now, then the setting
+// leaves the environment, so the programs started from here keep their OpenGL.
+void settleRasterWayland();

@@ -188,9 +188,19 @@ int main(int argc, char **argv)
         compositor.enter(demoEnvironment);
     }
 
-    std::vector<double> appTimes, sharesTimes, bareTimes, appRss, bareRss;
+    // The client asks the Wayland platform for no OpenGL; a bare window asked the same is the
+    // like-for-like figure there.
+    QProcessEnvironment leanEnvironment = environment;
+    leanEnvironment.insert(QStringLiteral("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"), QStringLiteral("none"));
+
+    std::vector<double> appTimes, sharesTimes, bareTimes, leanTimes, appRss, bareRss, leanRss;
     for (int i = 0; i < runs; ++i) {
         const Run bare = measure(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare")}, environment);
+        if (inCompositor) {
+            const Run lean = measure(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare")}, leanEnvironment);
+            leanTimes.push_back(lean.firstFrameMs);
+            leanRss.push_back(lean.rssMb);
+        }
         const Run fenu = measure(app, {}, environment);
         const Run shares = measure(app, {}, demoEnvironment);
         if (bare.firstFrameMs < 0 || fenu.firstFrameMs < 0 || shares.firstFrameMs < 0) {
@@ -213,13 +223,21 @@ int main(int argc, char **argv)
     out << "  fenu_app, shares of the demo network  " << sh.min << " / " << sh.median << " / " << sh.max << "\n";
     out << "  fenu_app, waiting view                " << a.min << " / " << a.median << " / " << a.max << "\n";
     out << "  bare window                           " << b.min << " / " << b.median << " / " << b.max << "\n";
+    if (inCompositor) {
+        const Stats l = stats(leanTimes);
+        out << "  bare window without OpenGL            " << l.min << " / " << l.median << " / " << l.max << "\n";
+    }
     out.setRealNumberPrecision(2);
     out << "  ratio of the shares (median) " << sh.median / b.median << "   goal: at most 1.5\n";
     out << "  ratio of the waiting view (median) " << a.median / b.median << "\n";
+    if (inCompositor)
+        out << "  ratio of the shares to the bare window without OpenGL (median) " << sh.median / stats(leanTimes).median
+            << "\n";
     out.setRealNumberPrecision(1);
     out << "resident memory on the waiting view (median MB)\n";
-    // The Wayland platform maps its graphics libraries into every window, a bare one included.
-    out << "  fenu_app     " << ar.median << (inCompositor ? "" : "   goal: under 60") << "\n";
+    out << "  fenu_app     " << ar.median << "   goal: under 60\n";
     out << "  bare window  " << br.median << "\n";
+    if (inCompositor)
+        out << "  bare window without OpenGL  " << stats(leanRss).median << "\n";
     return 0;
 }

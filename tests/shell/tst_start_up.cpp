@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QtTest>
 
 class TestStartUp : public QObject
@@ -26,6 +28,8 @@ private Q_SLOTS:
     void secondClaimHandsOverItsLink_data();
     void secondClaimHandsOverItsLink();
     void otherKeysAndLaterClaims();
+    void rasterWaylandLeavesNoTrace_data();
+    void rasterWaylandLeavesNoTrace();
 };
 
 void TestStartUp::instanceKeys_data()
@@ -207,4 +211,40 @@ void TestStartUp::otherKeysAndLaterClaims()
 }
 
 QTEST_GUILESS_MAIN(TestStartUp)
+void TestStartUp::rasterWaylandLeavesNoTrace_data()
+{
+    QTest::addColumn<QByteArray>("chosen");
+    QTest::newRow("nothing chosen") << QByteArray();
+    QTest::newRow("the user's own choice") << QByteArray("wayland-egl");
+}
+
+// While the application is made the platform is asked for no OpenGL, and told so quietly; after
+// that the environment is as it was, for the programs started from here, and so is the log.
+void TestStartUp::rasterWaylandLeavesNoTrace()
+{
+    QFETCH(QByteArray, chosen);
+    const char *name = "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION";
+    if (chosen.isEmpty())
+        qunsetenv(name);
+    else
+        qputenv(name, chosen);
+    const QLoggingCategory wayland("qt.qpa.wayland");
+
+    preferRasterWayland();
+    QCOMPARE(qgetenv(name), chosen.isEmpty() ? QByteArray("none") : chosen);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("client buffer integration: \"none\"")));
+    if (chosen.isEmpty())
+        qCWarning(wayland) << "Failed to load client buffer integration:" << QStringLiteral("none");
+    QTest::ignoreMessage(QtWarningMsg, "another warning");
+    qCWarning(wayland, "another warning");
+
+    settleRasterWayland();
+    QCOMPARE(qgetenv(name), chosen);
+    QCOMPARE(qEnvironmentVariableIsSet(name), !chosen.isEmpty());
+    // Once settled, the platform's words reach the log again.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("client buffer integration")));
+    qCWarning(wayland) << "Failed to load client buffer integration:" << "later";
+    qunsetenv(name);
+}
+
 #include "tst_start_up.moc"

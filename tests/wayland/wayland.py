@@ -221,6 +221,17 @@ def check_window(client):
     return view
 
 
+def check_no_opengl(client):
+    # The client paints every pixel itself: an OpenGL driver in its memory is start-up time and
+    # memory spent for nothing.
+    with open("/proc/%d/maps" % client.process.pid) as maps:
+        mapped = sorted({line.split()[-1] for line in maps if "/" in line})
+    # The dispatch libraries come with Qt's own; a vendor's library or a driver means one was loaded.
+    drivers = [path for path in mapped if any(mark in path for mark in ("/dri/", "libEGL_", "libGLX_", "libgbm"))]
+    if drivers:
+        fail("the client mapped an OpenGL driver: %s" % ", ".join(drivers))
+
+
 def shoot_pages(client, window, shots):
     os.makedirs(shots, exist_ok=True)
     for old in os.listdir(shots):
@@ -402,6 +413,7 @@ def main():
         check_drag(client, compositor)
         check_resize(client, compositor)
         check_dialogs(client, compositor, app, window, pages, shots)
+        check_no_opengl(client)
     except TimeoutError as error:
         fail(str(error))
     finally:
