@@ -6,6 +6,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 from gi.repository import Gio, GLib
 
@@ -22,6 +23,26 @@ def in_private_session(script):
                                env=env)
     finally:
         shutil.rmtree(runtime, ignore_errors=True)
+
+
+def on_own_display(run):
+    """Runs `run` with a virtual display of its own: the keys this test types go to the window
+    that has the display's keyboard, which no other test on a shared display may take."""
+    for n in range(130, 170):
+        if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
+            break
+    server = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        for _ in range(100):
+            if os.path.exists("/tmp/.X11-unix/X%d" % n):
+                break
+            time.sleep(0.05)
+        os.environ["DISPLAY"] = ":%d" % n
+        return run()
+    finally:
+        server.terminate()
+        server.wait()
 
 
 def a11y_bus_address():

@@ -20,29 +20,9 @@ import a11y_session
 
 
 
-def on_own_display(run):
-    """Runs `run` with a virtual display of its own: the keys this test types go to the window
-    that has the display's keyboard, which no other test on a shared display may take."""
-    for n in range(130, 170):
-        if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
-            break
-    server = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        for _ in range(100):
-            if os.path.exists("/tmp/.X11-unix/X%d" % n):
-                break
-            time.sleep(0.05)
-        os.environ["DISPLAY"] = ":%d" % n
-        return run()
-    finally:
-        server.terminate()
-        server.wait()
-
-
 if __name__ == "__main__":
     if os.environ.get("FENU_A11Y_SESSION") != "1":
-        sys.exit(on_own_display(lambda: a11y_session.in_private_session(__file__)))
+        sys.exit(a11y_session.on_own_display(lambda: a11y_session.in_private_session(__file__)))
     a11y_session.enter(__file__)
 import pyatspi  # noqa: E402  (reads the bus address when loaded)
 from gi.repository import Atspi  # noqa: E402

@@ -30,6 +30,10 @@ import rules
 
 
 if __name__ == "__main__":
+    # On X the walk types on a display of its own: on a shared one, another test's window can
+    # take the keyboard halfway through a page. On Wayland it types through the compositor's.
+    if os.environ.get("FENU_A11Y_SESSION") != "1" and not os.environ.get("FENU_A11Y_WAYLAND"):
+        sys.exit(a11y_session.on_own_display(lambda: a11y_session.in_private_session(__file__)))
     a11y_session.enter(__file__)
 import pyatspi  # noqa: E402  (reads the bus address when loaded)
 
