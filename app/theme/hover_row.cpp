@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
+#include <QtMath>
 #include <QVBoxLayout>
 
 HoverRow::HoverRow(QWidget *child, QWidget *parent) : FzButton(parent, hoverRowStyle.hoverMs), _layout(new QVBoxLayout(this))
@@ -97,6 +99,45 @@ void HoverRow::mouseDoubleClickEvent(QMouseEvent *event)
     FzButton::mouseDoubleClickEvent(event);
 }
 
+namespace {
+
+// A card at rest: its face and its outline.
+void paintCardAtRest(QPainter &p, const QRectF &face, qreal radius, const QColor &fill, const QColor &line)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(face, radius, radius);
+    p.fillPath(shape, fill);
+    p.setPen(QPen(line, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(face.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+}
+
+// Stroking the rounded outline is most of what a card costs to paint, and the cards of a list
+// share one size: a card at rest is drawn once per size and colours, then copied.
+QPixmap cardAtRest(const QSize &size, const QMargins &margin, qreal dpr, qreal radius, const QColor &fill,
+                   const QColor &line)
+{
+    const QString key = QStringLiteral("card:%1x%2:%3,%4,%5,%6:%7:%8:%9:%10")
+                            .arg(size.width()).arg(size.height())
+                            .arg(margin.left()).arg(margin.top()).arg(margin.right()).arg(margin.bottom())
+                            .arg(dpr).arg(radius).arg(fill.rgba(), 8, 16).arg(line.rgba(), 8, 16);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
+    QPixmap pixmap(QSize(qCeil(size.width() * dpr), qCeil(size.height() * dpr)));
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintCardAtRest(p, QRectF(QPointF(0, 0), QSizeF(size)).marginsRemoved(QMarginsF(margin)), radius, fill, line);
+    }
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+} // namespace
+
 void HoverRow::paintEvent(QPaintEvent *)
 {
     const Fz &t = fz();
@@ -105,6 +146,13 @@ void HoverRow::paintEvent(QPaintEvent *)
     const qreal radius = _card ? hoverRowStyle.cardRadius : hoverRowStyle.plainRadius;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (_card && h <= 0 && !isDown()) {
+        // The colours the live path below gives at rest, exactly.
+        const QColor fill = blendColor(t.card, hoverTint(t, t.card), 0), line = blendColor(t.line, withAlpha(t.accent, 0.45), 0);
+        p.drawPixmap(0, 0, cardAtRest(size(), _margin, devicePixelRatioF(), radius, fill, line));
+        paintFocusRing(p, face, radius);
+        return;
+    }
     QPainterPath shape;
     shape.addRoundedRect(face, radius, radius);
     if (_card) {

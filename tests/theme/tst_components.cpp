@@ -19,6 +19,8 @@
 #include <QCheckBox>
 #include <QEnterEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -40,6 +42,8 @@ private Q_SLOTS:
     void tabTapSelectsAndReportsIndex();
     void hoverRowWithoutActionLeavesThePointer();
     void hoverRowWithActionIsAButton();
+    void cardAtRestLooksAsDrawnLive_data();
+    void cardAtRestLooksAsDrawnLive();
     void keyboardActivates_data();
     void keyboardActivates();
     void sideItemCutsLongLabels();
@@ -375,6 +379,59 @@ void TestComponents::accessibleRolesAndNames()
     QCOMPARE(rowFace->text(QAccessible::Name), QStringLiteral("photo.jpg"));
     rowFace->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(taps, 1);
+}
+
+void TestComponents::cardAtRestLooksAsDrawnLive_data()
+{
+    QTest::addColumn<QMargins>("margin");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("flush with the row") << QMargins() << QSize(420, 64);
+    QTest::newRow("inside an outer margin") << QMargins(6, 3, 6, 3) << QSize(300, 58);
+}
+
+// A card at rest is copied from a picture drawn once per size: it must cover the same pixels,
+// in the same colours, as its face and outline drawn straight on the row.
+void TestComponents::cardAtRestLooksAsDrawnLive()
+{
+    QFETCH(QMargins, margin);
+    QFETCH(QSize, size);
+    HoverRow row;
+    row.setOuterMargin(margin);
+    row.resize(size);
+    const QColor ground(Qt::magenta);
+    QImage shown(size, QImage::Format_ARGB32_Premultiplied);
+    shown.fill(ground);
+    row.render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+
+    QImage live(size, QImage::Format_ARGB32_Premultiplied);
+    live.fill(ground);
+    {
+        const Fz &t = fz();
+        const QRectF face = QRectF(QPointF(0, 0), QSizeF(size)).marginsRemoved(QMarginsF(margin));
+        const qreal radius = hoverRowStyle.cardRadius;
+        QPainter p(&live);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(face, radius, radius);
+        p.fillPath(shape, t.card);
+        p.setPen(QPen(t.line, 1));
+        p.drawRoundedRect(face.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    }
+    int worst = 0;
+    QPoint where;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb a = shown.pixel(x, y), b = live.pixel(x, y);
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b))});
+            if (d > worst) {
+                worst = d;
+                where = QPoint(x, y);
+            }
+        }
+    }
+    // A copied edge may round one level apart from one drawn in place, no more.
+    QVERIFY2(worst <= 1, qPrintable(QStringLiteral("%1 levels apart at (%2, %3)").arg(worst).arg(where.x()).arg(where.y())));
 }
 
 void TestComponents::countBadgeKeepsEachCallersGeometry_data()
