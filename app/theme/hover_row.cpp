@@ -1,6 +1,7 @@
 #include "theme/hover_row.h"
 
 #include "theme/fz.h"
+#include "theme/theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -146,7 +147,9 @@ void HoverRow::paintEvent(QPaintEvent *)
     const qreal radius = _card ? hoverRowStyle.cardRadius : hoverRowStyle.plainRadius;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (_card && h <= 0 && !isDown()) {
+    // While the theme fades every frame has new colours: a picture kept for them would only push
+    // others (the icons) out of the cache.
+    if (_card && h <= 0 && !isDown() && !Theme::instance().animating()) {
         // The colours the live path below gives at rest, exactly.
         const QColor fill = blendColor(t.card, hoverTint(t, t.card), 0), line = blendColor(t.line, withAlpha(t.accent, 0.45), 0);
         p.drawPixmap(0, 0, cardAtRest(size(), _margin, devicePixelRatioF(), radius, fill, line));
