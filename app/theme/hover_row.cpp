@@ -102,15 +102,24 @@ void HoverRow::mouseDoubleClickEvent(QMouseEvent *event)
 
 namespace {
 
+// A card's colours at a hover level: at rest (0) they are what the kept picture is drawn in.
+QColor cardFill(const Fz &t, qreal h) { return blendColor(t.card, hoverTint(t, t.card), h); }
+QColor cardLine(const Fz &t, qreal h) { return blendColor(t.line, withAlpha(t.accent, 0.45), h); }
+
+void strokeOutline(QPainter &p, const QRectF &face, qreal radius, const QColor &line)
+{
+    p.setPen(QPen(line, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(face.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+}
+
 // A card at rest: its face and its outline.
 void paintCardAtRest(QPainter &p, const QRectF &face, qreal radius, const QColor &fill, const QColor &line)
 {
     QPainterPath shape;
     shape.addRoundedRect(face, radius, radius);
     p.fillPath(shape, fill);
-    p.setPen(QPen(line, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(face.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    strokeOutline(p, face, radius, line);
 }
 
 // Stroking the rounded outline is most of what a card costs to paint, and the cards of a list
@@ -150,16 +159,14 @@ void HoverRow::paintEvent(QPaintEvent *)
     // While the theme fades every frame has new colours: a picture kept for them would only push
     // others (the icons) out of the cache.
     if (_card && h <= 0 && !isDown() && !Theme::instance().animating()) {
-        // The colours the live path below gives at rest, exactly.
-        const QColor fill = blendColor(t.card, hoverTint(t, t.card), 0), line = blendColor(t.line, withAlpha(t.accent, 0.45), 0);
-        p.drawPixmap(0, 0, cardAtRest(size(), _margin, devicePixelRatioF(), radius, fill, line));
+        p.drawPixmap(0, 0, cardAtRest(size(), _margin, devicePixelRatioF(), radius, cardFill(t, 0), cardLine(t, 0)));
         paintFocusRing(p, face, radius);
         return;
     }
     QPainterPath shape;
     shape.addRoundedRect(face, radius, radius);
     if (_card) {
-        p.fillPath(shape, blendColor(t.card, hoverTint(t, t.card), h));
+        p.fillPath(shape, cardFill(t, h));
     } else if (h > 0) {
         p.fillPath(shape, withAlpha(t.accent, 0.10 * h));
     }
@@ -169,11 +176,8 @@ void HoverRow::paintEvent(QPaintEvent *)
         p.fillRect(QRectF(face.left(), face.top(), hoverRowStyle.barWidth, face.height()), withAlpha(t.accent, h));
         p.restore();
     }
-    if (_card) {
-        p.setPen(QPen(blendColor(t.line, withAlpha(t.accent, 0.45), h), 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(face.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
-    }
+    if (_card)
+        strokeOutline(p, face, radius, cardLine(t, h));
     if (isDown())
         p.fillPath(shape, withAlpha(t.accent, 0.06));
     paintFocusRing(p, face, radius);
