@@ -35,39 +35,46 @@ void Pill::setIcon(const QString &icon)
     update();
 }
 
-int Pill::_iconSize() const
-{
-    return _icon == QLatin1String("dot") ? pillStyle.dotSize : pillStyle.iconSize;
-}
+namespace {
+int iconSizeOf(const QString &icon) { return icon == QLatin1String("dot") ? pillStyle.dotSize : pillStyle.iconSize; }
+} // namespace
 
-QSize Pill::sizeHint() const
+QSize pillSize(const QString &text, const QString &icon)
 {
     const QFontMetrics fm(nunito(pillStyle.pixelSize, pillStyle.weight));
-    int w = 2 * pillStyle.padding + fm.horizontalAdvance(_text);
-    if (!_icon.isEmpty())
-        w += _iconSize() + (_text.isEmpty() ? 0 : pillStyle.gap) - (_icon == QLatin1String("dot") ? 3 : 0);
+    int w = 2 * pillStyle.padding + fm.horizontalAdvance(text);
+    if (!icon.isEmpty())
+        w += iconSizeOf(icon) + (text.isEmpty() ? 0 : pillStyle.gap) - (icon == QLatin1String("dot") ? 3 : 0);
     return {w, pillStyle.height};
 }
 
-void Pill::paintEvent(QPaintEvent *)
+void paintPill(QPainter &p, const QRectF &area, const QString &text, const QColor &color, const QString &icon,
+               qreal devicePixelRatio)
 {
-    const QColor color = _color.resolve();
-    QPainter p(this);
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF face(0, (height() - pillStyle.height) / 2.0, width(), pillStyle.height);
+    const QRectF face(area.left(), area.top() + (area.height() - pillStyle.height) / 2.0, area.width(), pillStyle.height);
     p.setPen(Qt::NoPen);
     p.setBrush(withAlpha(color, pillStyle.backgroundOpacity));
     p.drawRoundedRect(face, face.height() / 2, face.height() / 2);
-    int x = pillStyle.padding;
-    if (!_icon.isEmpty()) {
-        const int s = _iconSize();
+    qreal x = face.left() + pillStyle.padding;
+    if (!icon.isEmpty()) {
+        const int s = iconSizeOf(icon);
         // The dot's square has room around the circle; pull it towards the edge to balance the padding.
-        const int pull = _icon == QLatin1String("dot") ? 3 : 0;
-        p.drawPixmap(QPoint(x - pull, int(face.center().y() - s / 2.0 + 0.5)),
-                     luPixmap(_icon, s, color, devicePixelRatioF()));
+        const int pull = icon == QLatin1String("dot") ? 3 : 0;
+        p.drawPixmap(QPointF(x - pull, int(face.center().y() - s / 2.0 + 0.5)), luPixmap(icon, s, color, devicePixelRatio));
         x += s - pull + pillStyle.gap;
     }
     p.setPen(color);
     p.setFont(nunito(pillStyle.pixelSize, pillStyle.weight));
-    p.drawText(QRectF(x, face.top(), width() - x, face.height()), Qt::AlignLeft | Qt::AlignVCenter, _text);
+    p.drawText(QRectF(x, face.top(), face.right() - x, face.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+    p.restore();
+}
+
+QSize Pill::sizeHint() const { return pillSize(_text, _icon); }
+
+void Pill::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    paintPill(p, rect(), _text, _color.resolve(), _icon, devicePixelRatioF());
 }

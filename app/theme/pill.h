@@ -4,6 +4,14 @@
 
 #include <QWidget>
 
+class QPainter;
+
+// A pill's size for a text and an optional icon, and the pill itself painted into a rectangle
+// (centred on its height): for rows that paint their pills instead of holding one.
+QSize pillSize(const QString &text, const QString &icon = {});
+void paintPill(QPainter &p, const QRectF &area, const QString &text, const QColor &color, const QString &icon = {},
+               qreal devicePixelRatio = 1.0);
+
 struct PillStyle {
     int height = 24;
     int padding = 10;
@@ -34,7 +42,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    int _iconSize() const;
     QString _text;
     ColorRef _color;
     QString _icon;

@@ -7,6 +7,7 @@
 #include "theme/ftabs.h"
 #include "theme/gs_mark.h"
 #include "theme/hover_row.h"
+#include "theme/painted_part.h"
 #include "theme/section_title.h"
 #include "theme/side_item.h"
 #include "theme/spinner.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEnterEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -56,9 +58,22 @@ private Q_SLOTS:
     void countBadgeKeepsEachCallersGeometry();
     void dividerFollowsItsOrientation();
     void stateStackShowsOneStateAtATime();
+    void paintedPartTakesAWidgetsPlace_data();
+    void paintedPartTakesAWidgetsPlace();
 };
 
 namespace {
+// A widget that asks for given sizes: what a painted part stands in for.
+class SizedWidget : public QWidget {
+public:
+    SizedWidget(QSize hint, QSize minimum) : _hint(hint), _minimum(minimum) {}
+    QSize sizeHint() const override { return _hint; }
+    QSize minimumSizeHint() const override { return _minimum; }
+
+private:
+    QSize _hint, _minimum;
+};
+
 void hover(QWidget *w)
 {
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
@@ -507,6 +522,78 @@ void TestComponents::stateStackShowsOneStateAtATime()
 
     stack.showBody();
     QCOMPARE(stack.currentWidget(), body);
+}
+
+void TestComponents::paintedPartTakesAWidgetsPlace_data()
+{
+    QTest::addColumn<int>("horizontal");
+    QTest::addColumn<int>("vertical");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QSize>("area");
+
+    const QSize roomy(200, 60), tight(12, 10);
+    QTest::newRow("text line, roomy") << int(QSizePolicy::Preferred) << int(QSizePolicy::Fixed) << 0 << roomy;
+    QTest::newRow("text line, tight") << int(QSizePolicy::Preferred) << int(QSizePolicy::Fixed) << 0 << tight;
+    QTest::newRow("icon, roomy") << int(QSizePolicy::Preferred) << int(QSizePolicy::Preferred) << 0 << roomy;
+    QTest::newRow("pill, roomy") << int(QSizePolicy::Fixed) << int(QSizePolicy::Fixed) << 0 << roomy;
+    QTest::newRow("pill at the left") << int(QSizePolicy::Fixed) << int(QSizePolicy::Fixed) << int(Qt::AlignLeft) << roomy;
+    QTest::newRow("grows, at the bottom right")
+        << int(QSizePolicy::Expanding) << int(QSizePolicy::Preferred) << int(Qt::AlignRight | Qt::AlignBottom) << roomy;
+    QTest::newRow("odd room, centred") << int(QSizePolicy::Fixed) << int(QSizePolicy::Fixed) << 0 << QSize(75, 33);
+    QTest::newRow("aligned, tight") << int(QSizePolicy::Preferred) << int(QSizePolicy::Preferred)
+                                    << int(Qt::AlignLeft | Qt::AlignTop) << tight;
+}
+
+// A row keeps its look only if each painted part lands exactly where the widget it replaced did.
+void TestComponents::paintedPartTakesAWidgetsPlace()
+{
+    QFETCH(int, horizontal);
+    QFETCH(int, vertical);
+    QFETCH(int, alignment);
+    QFETCH(QSize, area);
+    const QSize hint(41, 18), minimum(15, 18);
+    const QSizePolicy policy{QSizePolicy::Policy(horizontal), QSizePolicy::Policy(vertical)};
+
+    // A child: a window never shown counts as hidden and would take no room.
+    QWidget host;
+    auto &widget = *new SizedWidget(hint, minimum);
+    widget.setParent(&host);
+    widget.setSizePolicy(policy);
+    QWidgetItem item(&widget);
+    item.setAlignment(Qt::Alignment(alignment));
+    PaintedPart part(policy, Qt::Alignment(alignment));
+    part.setHint(hint, minimum);
+
+    QCOMPARE(part.sizeHint(), item.sizeHint());
+    QCOMPARE(part.minimumSize(), item.minimumSize());
+    QCOMPARE(part.maximumSize(), item.maximumSize());
+    QCOMPARE(part.expandingDirections(), item.expandingDirections());
+    const QRect place(QPoint(7, 5), area);
+    item.setGeometry(place);
+    part.setGeometry(place);
+    QCOMPARE(part.rect(), widget.geometry());
+
+    // And inside a layout beside a widget, as a row uses it.
+    QWidget withWidgets, withParts;
+    auto *widgetsRow = new QHBoxLayout(&withWidgets);
+    auto *partsRow = new QHBoxLayout(&withParts);
+    auto *placed = new SizedWidget(hint, minimum);
+    placed->setSizePolicy(policy);
+    auto *inLayout = new PaintedPart(policy, Qt::Alignment(alignment));
+    inLayout->setHint(hint, minimum);
+    for (QHBoxLayout *row : {widgetsRow, partsRow}) {
+        row->setContentsMargins(3, 4, 5, 6);
+        row->setSpacing(9);
+        row->addWidget(new SizedWidget({30, 30}, {30, 30}));
+    }
+    widgetsRow->addWidget(placed, 0, Qt::Alignment(alignment));
+    partsRow->addItem(inLayout);
+    QCOMPARE(withParts.sizeHint(), withWidgets.sizeHint());
+    withWidgets.resize(area + QSize(50, 10));
+    withParts.resize(area + QSize(50, 10));
+    widgetsRow->activate();
+    partsRow->activate();
+    QCOMPARE(inLayout->rect(), placed->geometry());
 }
 
 QTEST_MAIN(TestComponents)

@@ -1,13 +1,13 @@
 #include "pages/remote/share_rows.h"
 
 #include "icons/lu.h"
-#include "theme/elided_text.h"
 #include "theme/format.h"
-#include "theme/hover_row.h"
+#include "theme/painted_part.h"
 #include "theme/pill.h"
 #include "theme/text_styles.h"
 #include "theme/theme.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -24,6 +24,7 @@ struct ShareRowStyle {
     int gap = 12;
     int tileNamePx = 15;
 };
+constexpr int kStatusGap = 6;
 constexpr ShareRowStyle kStyle;
 
 QString detailLine(const RemoteShare &s, bool withGroups)
@@ -97,36 +98,51 @@ QString shareAccessibleName(const RemoteShare &share)
         .join(QStringLiteral(", "));
 }
 
-ShareStatus::ShareStatus(QWidget *parent)
-    : QWidget(parent), _dot(new Lu(QStringLiteral("dot"), kStyle.dot, this)),
-      _text(new ElidedText({}, textFont(TextStyle::LabelMedium), &Fz::muted, this))
+namespace {
+
+QFont nameFont(ShareItem::Shape shape) { return nunito(shape == ShareItem::Shape::tile ? kStyle.tileNamePx : 14, 800); }
+QFont detailFont() { return textFont(TextStyle::BodySmall); }
+QFont statusFont() { return nunito(12, 800); }
+
+// A line of text's place: as wide as the text, as tall as the font, shrinking to an ellipsis.
+void fitText(PaintedPart *part, const QFont &font, const QString &text)
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    _text->setTextFont(nunito(12, 800));
-    _text->setObjectName(QStringLiteral("status"));
-    row->addWidget(_dot);
-    row->addWidget(_text, 1);
+    const QFontMetrics fm(font);
+    part->setHint({fm.horizontalAdvance(text) + 1, fm.height()}, {fm.horizontalAdvance(QStringLiteral("…")) + 1, fm.height()});
 }
 
-void ShareStatus::setShare(const RemoteShare &share)
+void paintText(QPainter &p, const QRect &area, const QFont &font, const QColor &color, const QString &text)
 {
-    _dot->setColor(share.online ? &Fz::ok : &Fz::line);
-    _text->setText(shareStatusText(share));
-    _text->setColor(share.online ? &Fz::ok : &Fz::muted);
+    p.setFont(font);
+    p.setPen(color);
+    p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               QFontMetrics(font).elidedText(text, Qt::ElideRight, area.width()));
 }
+
+void paintIcon(QPainter &p, const QRect &area, const QString &name, int size, const QColor &color, qreal dpr)
+{
+    p.drawPixmap(QPoint(area.x() + (area.width() - size) / 2, area.y() + (area.height() - size) / 2),
+                 luPixmap(name, size, color, dpr));
+}
+
+PaintedPart *iconPart(int size)
+{
+    auto *part = new PaintedPart(QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred));
+    part->setHint({size, size});
+    return part;
+}
+
+PaintedPart *textPart() { return new PaintedPart(QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed)); }
+
+} // namespace
 
 ShareItem::ShareItem(Shape shape, ShareActions actions, QWidget *parent)
-    : HoverRow(nullptr, parent), _actions(std::move(actions)), _star(new StarButton),
-      _name(new ElidedText({}, nunito(shape == Shape::tile ? kStyle.tileNamePx : 14, 800), &Fz::ink)),
-      _detail(new ElidedText({}, textFont(TextStyle::BodySmall), &Fz::muted)),
-      _rights(new Pill({}, &Fz::accent)), _status(new ShareStatus)
+    : HoverRow(nullptr, parent), _actions(std::move(actions)), _shape(shape), _star(new StarButton(false, this)),
+      _folder(iconPart(shape == Shape::tile ? kStyle.tileFolderIcon : kStyle.folderIcon)), _name(textPart()),
+      _detail(textPart())
 {
     setObjectName(QStringLiteral("share"));
     _star->setObjectName(QStringLiteral("star"));
-    _name->setObjectName(QStringLiteral("name"));
-    _detail->setObjectName(QStringLiteral("detail"));
     connect(_star, &QAbstractButton::clicked, this, [this] {
         if (_actions.toggleFavorite)
             _actions.toggleFavorite(_share.key());
@@ -135,55 +151,54 @@ ShareItem::ShareItem(Shape shape, ShareActions actions, QWidget *parent)
         if (_actions.open)
             _actions.open(_share);
     });
+    connect(&Theme::instance(), &Theme::changed, this, qOverload<>(&QWidget::update));
 
-    auto *content = new QWidget;
     if (shape == Shape::row) {
-        auto *row = new QHBoxLayout(content);
+        auto *row = new QHBoxLayout;
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(kStyle.gap);
         row->addWidget(_star);
-        auto *folder = new Lu(QStringLiteral("folder"), kStyle.folderIcon, content);
-        folder->setColor(&Fz::accent);
-        row->addWidget(folder);
+        row->addItem(_folder);
         auto *texts = new QVBoxLayout;
+        texts->setContentsMargins(0, 0, 0, 0);
         texts->setSpacing(2);
-        texts->addWidget(_name);
-        texts->addWidget(_detail);
+        texts->addItem(_name);
+        texts->addItem(_detail);
         row->addLayout(texts, 1);
-        auto *rights = new QWidget(content);
-        rights->setFixedWidth(kStyle.rightsColumn);
-        auto *rightsRow = new QHBoxLayout(rights);
-        rightsRow->setContentsMargins(0, 0, 0, 0);
-        rightsRow->addWidget(_rights, 0, Qt::AlignLeft);
-        row->addWidget(rights);
-        _status->setFixedWidth(kStyle.statusColumn);
-        row->addWidget(_status);
-        auto *chevron = new Lu(QStringLiteral("chevron-right"), kStyle.chevron, content);
-        chevron->setColor(&Fz::muted);
-        row->addWidget(chevron);
+        // Fixed columns, so the pills and statuses of the rows line up.
+        _rights = new PaintedPart(QSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred));
+        _rights->setHint({kStyle.rightsColumn, pillStyle.height});
+        row->addItem(_rights);
+        _status = new PaintedPart(QSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred));
+        row->addItem(_status);
+        _chevron = iconPart(kStyle.chevron);
+        row->addItem(_chevron);
+        contentLayout()->addLayout(row);
     } else {
-        auto *column = new QVBoxLayout(content);
+        auto *column = new QVBoxLayout;
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(4);
         auto *top = new QHBoxLayout;
+        top->setContentsMargins(0, 0, 0, 0);
         top->setSpacing(8);
-        auto *folder = new Lu(QStringLiteral("folder"), kStyle.tileFolderIcon, content);
-        folder->setColor(&Fz::accent);
-        top->addWidget(folder);
-        top->addWidget(_name, 1);
+        top->addItem(_folder);
+        top->addItem(_name);
+        top->setStretch(1, 1);
         top->addWidget(_star);
         column->addLayout(top);
-        column->addWidget(_detail);
+        column->addItem(_detail);
         column->addStretch(1);
         auto *bottom = new QHBoxLayout;
-        bottom->addWidget(_rights);
+        bottom->setContentsMargins(0, 0, 0, 0);
+        _rights = new PaintedPart(QSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed));
+        bottom->addItem(_rights);
         bottom->addStretch(1);
-        bottom->addWidget(_status);
+        _status = new PaintedPart(QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred));
+        bottom->addItem(_status);
         column->addLayout(bottom);
+        contentLayout()->addLayout(column);
     }
-    setChild(content);
     setCardStyle(shape == Shape::tile);
-    _shape = shape;
 }
 
 void ShareItem::setShare(const RemoteShare &share, bool favorite)
@@ -193,11 +208,56 @@ void ShareItem::setShare(const RemoteShare &share, bool favorite)
         return;
     _filled = true;
     _share = share;
-    _name->setText(share.shareName);
-    _detail->setText(detailLine(share, _shape == Shape::row));
-    _rights->setText(rightsLabel(share.rights));
-    _status->setShare(share);
+    _detailText = detailLine(share, _shape == Shape::row);
+    _statusText = shareStatusText(share);
+    fitText(_name, nameFont(_shape), share.shareName);
+    fitText(_detail, detailFont(), _detailText);
+    if (_shape == Shape::tile)
+        _rights->setHint(pillSize(rightsLabel(share.rights)));
+    // The dot, a gap and the text, centred on the row's height.
+    const QFontMetrics fm(statusFont());
+    const QSize status(kStyle.dot + kStatusGap + fm.horizontalAdvance(_statusText) + 1, std::max(kStyle.dot, fm.height()));
+    if (_shape == Shape::row)
+        _status->setHint({kStyle.statusColumn, status.height()});
+    else
+        _status->setHint(status, {kStyle.dot + kStatusGap + fm.horizontalAdvance(QStringLiteral("…")) + 1, status.height()});
+    // The parts take their new places now: the row may be painted before the layout's turn.
+    contentLayout()->invalidate();
+    contentLayout()->activate();
     setAccessibleName(shareAccessibleName(share));
     setProperty("shareKey", share.key());
     _star->setProperty("shareKey", share.key());
+    update();
+}
+
+void ShareItem::paintEvent(QPaintEvent *event)
+{
+    HoverRow::paintEvent(event);
+    const Fz &t = fz();
+    const qreal dpr = devicePixelRatioF();
+    QPainter p(this);
+    paintIcon(p, _folder->rect(), QStringLiteral("folder"), _shape == Shape::tile ? kStyle.tileFolderIcon : kStyle.folderIcon,
+              t.accent, dpr);
+    paintText(p, _name->rect(), nameFont(_shape), t.ink, _share.shareName);
+    paintText(p, _detail->rect(), detailFont(), t.muted, _detailText);
+    // The pill keeps its own size at the start of its place, centred on its height.
+    const QRect place = _rights->rect();
+    const QString rights = rightsLabel(_share.rights);
+    const QSize pill = pillSize(rights).boundedTo(place.size());
+    paintPill(p, QRect(QPoint(place.x(), place.y() + (place.height() - pill.height()) / 2), pill), rights, t.accent, {}, dpr);
+    _paintStatus(p, _status->rect());
+    if (_chevron)
+        paintIcon(p, _chevron->rect(), QStringLiteral("chevron-right"), kStyle.chevron, t.muted, dpr);
+}
+
+void ShareItem::_paintStatus(QPainter &p, const QRect &area) const
+{
+    const Fz &t = fz();
+    const QFont font = statusFont();
+    const int textHeight = QFontMetrics(font).height();
+    paintIcon(p, QRect(area.x(), area.y(), kStyle.dot, area.height()), QStringLiteral("dot"), kStyle.dot,
+              _share.online ? t.ok : t.line, devicePixelRatioF());
+    const int x = area.x() + kStyle.dot + kStatusGap;
+    paintText(p, QRect(x, area.y() + (area.height() - textHeight) / 2, area.right() + 1 - x, textHeight), font,
+              _share.online ? t.ok : t.muted, _statusText);
 }

@@ -41,20 +41,12 @@ QString shareStatusText(const RemoteShare &share);
 // "Name, owner, device, rights, status" as a screen reader reads a share: what a row shows.
 QString shareAccessibleName(const RemoteShare &share);
 
-// The dot and the "En ligne" or last-seen text.
-class ShareStatus : public QWidget {
-    Q_OBJECT
-public:
-    explicit ShareStatus(QWidget *parent = nullptr);
-    void setShare(const RemoteShare &share);
-
-private:
-    Lu *_dot;
-    ElidedText *_text;
-};
+class PaintedPart;
 
 // A share as a row of the list or as a tile of the grid. The list reuses rows as the user
-// scrolls, so everything shown comes from setShare.
+// scrolls, so everything shown comes from setShare. Only the star is a widget: the texts, the
+// icons and the rights are painted in the places a layout gives them, so a screen of rows costs
+// two widgets a row; the row's name reads, for a screen reader, what it shows.
 class ShareItem : public HoverRow {
     Q_OBJECT
 public:
@@ -63,15 +55,28 @@ public:
     void setShare(const RemoteShare &share, bool favorite);
     const RemoteShare &share() const { return _share; }
     StarButton *star() const { return _star; }
+    // The texts as painted: the owner and device line, and the status.
+    QString detailText() const { return _detailText; }
+    QString statusText() const { return _statusText; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    void _paintStatus(QPainter &p, const QRect &area) const;
+
     ShareActions _actions;
     Shape _shape;
     RemoteShare _share;
     bool _filled = false;
+    QString _detailText;
+    QString _statusText;
     StarButton *_star;
-    ElidedText *_name;
-    ElidedText *_detail;
-    Pill *_rights;
-    ShareStatus *_status;
+    // Owned by the row's layout.
+    PaintedPart *_folder;
+    PaintedPart *_name;
+    PaintedPart *_detail;
+    PaintedPart *_rights;
+    PaintedPart *_status;
+    PaintedPart *_chevron = nullptr;
 };

@@ -10,7 +10,6 @@
 #include "theme/components/lazy_list.h"
 #include "theme/components/search_field.h"
 #include "system/app_prefs.h"
-#include "theme/elided_text.h"
 #include "theme/hover_row.h"
 #include "theme/side_item.h"
 
@@ -180,10 +179,10 @@ void TestRemotePage::listWithCountsRowsAndAccessibleNames()
     QVERIFY(side(*page, "all")->isSelected());
 
     // Row details: owner · device · groups, and the status text.
-    HoverRow *photos = rows(*page).last();
-    QCOMPARE(photos->findChild<ElidedText *>(QStringLiteral("detail"))->text(), QStringLiteral("Alice · Portable · Famille"));
-    QCOMPARE(photos->findChild<ElidedText *>(QStringLiteral("status"))->text(), QStringLiteral("En ligne"));
-    QCOMPARE(rows(*page).first()->findChild<ElidedText *>(QStringLiteral("status"))->text(), QStringLiteral("jamais vu"));
+    auto *photos = static_cast<ShareItem *>(rows(*page).last());
+    QCOMPARE(photos->detailText(), QStringLiteral("Alice · Portable · Famille"));
+    QCOMPARE(photos->statusText(), QStringLiteral("En ligne"));
+    QCOMPARE(static_cast<ShareItem *>(rows(*page).first())->statusText(), QStringLiteral("jamais vu"));
     QVERIFY(photos->focusPolicy() & Qt::TabFocus);
 
     side(*page, "person:u-alice")->click();
