@@ -31,14 +31,27 @@ QPixmap FenuLogo::pixmap(int size, qreal dpr)
 
 const QImage &FenuLogo::source()
 {
-    // Each decoding of the file costs a few milliseconds of start-up; one is enough.
-    static const QImage image(assetPath(QStringLiteral("logo.png")));
+    // Each decoding of the file costs a few milliseconds of start-up; one is enough. It is kept
+    // in the form pixmaps take, so making one (icon, tray, title bar) converts nothing.
+    static const QImage image =
+        QImage(assetPath(QStringLiteral("logo.png"))).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     return image;
+}
+
+QPixmap FenuLogo::fullPixmap()
+{
+    const QString key = QStringLiteral("fenu-logo:full");
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
+    cached = QPixmap::fromImage(source());
+    QPixmapCache::insert(key, cached);
+    return cached;
 }
 
 QIcon FenuLogo::icon()
 {
-    return QIcon(QPixmap::fromImage(source()));
+    return QIcon(fullPixmap());
 }
 
 void FenuLogo::paintEvent(QPaintEvent *)

@@ -18,6 +18,8 @@ public:
     static QPixmap pixmap(int size, qreal devicePixelRatio = 1.0);
     // The logo file as decoded once for the whole program (window icon, tray, title bar).
     static const QImage &source();
+    // The logo at the file's size, made once and shared by the window icon, the tray and the title bar.
+    static QPixmap fullPixmap();
     static QIcon icon();
 
 protected:

@@ -33,7 +33,7 @@ constexpr GripSize kGripActive{84, 8.4, 0.85};
 
 TitleBar::TitleBar(AppWindow &window, QWidget *parent)
     : QWidget(parent), _window(window), _buttons(new QWidget(this)), _grip(new Anim(this)),
-      _logo(QPixmap::fromImage(FenuLogo::source()))
+      _logo(FenuLogo::fullPixmap())
 {
     setObjectName(QStringLiteral("titleBar"));
     setFixedHeight(titleBarStyle.height);
