@@ -1,5 +1,6 @@
 #include "api/agent.h"
 #include "first_frame_probe.h"
+#include "icons/lu.h"
 #include "main/fenu_app.h"
 #include "shell_window.h"
 #include "single_instance.h"
@@ -27,10 +28,11 @@ int main(int argc, char **argv)
     SingleInstance instance(instanceKey(location.path));
     if (!instance.claim(link))
         return 0;
-    // The fonts are registered and the logo decoded on workers while the theme and the window
-    // are made.
+    // The fonts are registered, the logo decoded and the icons parsed on workers while the
+    // theme and the window are made.
     startLoadingFonts();
     QThreadPool::globalInstance()->start([] { FenuLogo::source(); });
+    startParsingIcons();
     // The agent answers the first screen's questions while the window is being made.
     agent().askEarly({QStringLiteral("/api/status"), QStringLiteral("/api/remote")});
     // A link is shown at once, whatever else the command line says.

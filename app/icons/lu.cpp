@@ -4,13 +4,17 @@
 #include "theme/theme.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QIconEngine>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
 #include <QSvgRenderer>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <memory>
@@ -30,27 +34,64 @@ QHash<QString, std::shared_ptr<QSvgRenderer>> &renderers()
     return parsed;
 }
 
+// Icons parsed on a worker ahead of their first painting, waiting to be taken by the window's
+// thread. Closed with the application: a worker that finishes later keeps what it made.
+struct AheadStore {
+    QMutex mutex;
+    QHash<QString, std::shared_ptr<QSvgRenderer>> parsed;
+    bool closed = false;
+};
+
+AheadStore &ahead()
+{
+    static AheadStore store;
+    return store;
+}
+
+std::shared_ptr<QSvgRenderer> takeAhead(const QString &name)
+{
+    AheadStore &store = ahead();
+    const QMutexLocker lock(&store.mutex);
+    return store.parsed.take(name);
+}
+
 // Renderers are objects: release them with the application, not at static destruction.
 void releaseRenderers()
 {
     renderers().clear();
+    AheadStore &store = ahead();
+    const QMutexLocker lock(&store.mutex);
+    store.closed = true;
+    store.parsed.clear();
 }
 
-QSvgRenderer *rendererFor(const QString &name)
+std::shared_ptr<QSvgRenderer> parse(const QString &file)
+{
+    std::shared_ptr<QSvgRenderer> renderer;
+    if (QFileInfo::exists(file))
+        renderer = std::make_shared<QSvgRenderer>(file);
+    if (renderer && !renderer->isValid())
+        renderer.reset();
+    return renderer;
+}
+
+void releaseWithTheApplication()
 {
     static const bool cleanup = [] {
         qAddPostRoutine(releaseRenderers);
         return true;
     }();
     Q_UNUSED(cleanup);
+}
+
+QSvgRenderer *rendererFor(const QString &name)
+{
+    releaseWithTheApplication();
     auto it = renderers().find(name);
     if (it == renderers().end()) {
-        std::shared_ptr<QSvgRenderer> renderer;
-        const QString file = iconFile(name);
-        if (QFileInfo::exists(file))
-            renderer = std::make_shared<QSvgRenderer>(file);
-        if (renderer && !renderer->isValid())
-            renderer.reset();
+        std::shared_ptr<QSvgRenderer> renderer = takeAhead(name);
+        if (!renderer)
+            renderer = parse(iconFile(name));
         it = renderers().insert(name, renderer);
     }
     return it->get();
@@ -69,6 +110,28 @@ void drawMissing(QPainter &p, qreal size)
     p.drawLine(box.bottomLeft(), box.topRight());
 }
 } // namespace
+
+void startParsingIcons()
+{
+    releaseWithTheApplication();
+    const QDir folder(assetPath(QStringLiteral("lucide")));
+    const QStringList files = folder.entryList({QStringLiteral("*.svg")}, QDir::Files, QDir::Name);
+    QThread *windowThread = QThread::currentThread();
+    QThreadPool::globalInstance()->start([folder, files, windowThread] {
+        for (const QString &file : files) {
+            std::shared_ptr<QSvgRenderer> renderer = parse(folder.filePath(file));
+            if (!renderer)
+                continue;
+            AheadStore &store = ahead();
+            const QMutexLocker lock(&store.mutex);
+            if (store.closed)
+                return;
+            // Painted by the window's thread from now on, and released there.
+            renderer->moveToThread(windowThread);
+            store.parsed.insert(file.chopped(4), std::move(renderer));
+        }
+    });
+}
 
 bool luExists(const QString &name)
 {

@@ -1,13 +1,19 @@
 #include "icons/lu.h"
 
+#include "system/assets.h"
+
 #include <QApplication>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTest>
+#include <QThreadPool>
 
 #include "image_checks.h"
 
 class TestLu : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void iconsParsedAheadDrawAsParsedHere();
     void shippedIconsLoad();
     void noNameKeepsItsSquare();
     void missingFileStillShows();
@@ -18,6 +24,28 @@ private Q_SLOTS:
     void ambientSettingsApplyWhenNoneOfItsOwn();
     void iconFollowsTheTokens();
 };
+
+// First of the cases, so that no icon has been drawn yet: each comes from the worker's parsing.
+void TestLu::iconsParsedAheadDrawAsParsedHere()
+{
+    startParsingIcons();
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+    for (const char *name : {"star", "folder", "chevron-right", "refresh-cw"}) {
+        QSvgRenderer here(assetPath(QStringLiteral("lucide/%1.svg").arg(QLatin1String(name))));
+        QVERIFY2(here.isValid(), name);
+        QImage expected(22, 22, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing);
+            here.render(&p, QRectF(0, 0, 22, 22));
+            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            p.fillRect(expected.rect(), QColor(10, 120, 200));
+        }
+        const QImage drawn = luPixmap(QLatin1String(name), 22, QColor(10, 120, 200)).toImage();
+        QCOMPARE(drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+    }
+}
 
 void TestLu::shippedIconsLoad()
 {
