@@ -39,8 +39,8 @@ protected:
                 std::fputs("first-frame\n", stderr);
                 std::fflush(stderr);
             });
-            // Memory is read once the view has settled.
-            QTimer::singleShot(800, this, [] {
+            // Memory is read once the view has settled; a profile of start-up alone ends here.
+            QTimer::singleShot(qEnvironmentVariableIsSet("FENU_PROBE_QUIT") ? 0 : 800, this, [] {
                 std::fprintf(stderr, "rss-kb %s\n", residentKilobytes().constData());
                 std::fflush(stderr);
                 QCoreApplication::exit(0);
