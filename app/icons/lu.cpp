@@ -14,7 +14,6 @@
 #include <QPixmapCache>
 #include <QSvgRenderer>
 #include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <memory>
@@ -34,12 +33,13 @@ QHash<QString, std::shared_ptr<QSvgRenderer>> &renderers()
     return parsed;
 }
 
-// Icons parsed on a worker ahead of their first painting, waiting to be taken by the window's
-// thread. Closed with the application: a worker that finishes later keeps what it made.
+// Icons parsed on a thread of their own ahead of their first painting, waiting to be taken by
+// the window's thread. Closed with the application, which waits for the thread.
 struct AheadStore {
     QMutex mutex;
     QHash<QString, std::shared_ptr<QSvgRenderer>> parsed;
     bool closed = false;
+    QThread *parser = nullptr;
 };
 
 AheadStore &ahead()
@@ -51,8 +51,13 @@ AheadStore &ahead()
 std::shared_ptr<QSvgRenderer> takeAhead(const QString &name)
 {
     AheadStore &store = ahead();
-    const QMutexLocker lock(&store.mutex);
-    return store.parsed.take(name);
+    // The parser runs only when nothing else wants the processor: the window's thread never
+    // waits for it, and parses the icon itself when the store is busy.
+    if (!store.mutex.tryLock())
+        return nullptr;
+    std::shared_ptr<QSvgRenderer> taken = store.parsed.take(name);
+    store.mutex.unlock();
+    return taken;
 }
 
 // Renderers are objects: release them with the application, not at static destruction.
@@ -60,9 +65,17 @@ void releaseRenderers()
 {
     renderers().clear();
     AheadStore &store = ahead();
-    const QMutexLocker lock(&store.mutex);
-    store.closed = true;
-    store.parsed.clear();
+    {
+        const QMutexLocker lock(&store.mutex);
+        store.closed = true;
+        store.parsed.clear();
+    }
+    if (store.parser) {
+        // It stops at the next icon.
+        store.parser->wait();
+        delete store.parser;
+        store.parser = nullptr;
+    }
 }
 
 std::shared_ptr<QSvgRenderer> parse(const QString &file)
@@ -113,24 +126,37 @@ void drawMissing(QPainter &p, qreal size)
 
 void startParsingIcons()
 {
+    AheadStore &store = ahead();
+    if (store.parser)
+        return;
     releaseWithTheApplication();
-    const QDir folder(assetPath(QStringLiteral("lucide")));
-    const QStringList files = folder.entryList({QStringLiteral("*.svg")}, QDir::Files, QDir::Name);
+    const QString folder = assetPath(QStringLiteral("lucide"));
     QThread *windowThread = QThread::currentThread();
-    QThreadPool::globalInstance()->start([folder, files, windowThread] {
+    store.parser = QThread::create([folder, windowThread] {
+        const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
         for (const QString &file : files) {
-            std::shared_ptr<QSvgRenderer> renderer = parse(folder.filePath(file));
-            if (!renderer)
+            if (!file.endsWith(QLatin1String(".svg")))
                 continue;
+            std::shared_ptr<QSvgRenderer> renderer = parse(QDir(folder).filePath(file));
             AheadStore &store = ahead();
             const QMutexLocker lock(&store.mutex);
             if (store.closed)
                 return;
+            if (!renderer)
+                continue;
             // Painted by the window's thread from now on, and released there.
             renderer->moveToThread(windowThread);
             store.parsed.insert(file.chopped(4), std::move(renderer));
         }
     });
+    // Work ahead, never in the way: at start-up the window's thread has enough to do.
+    store.parser->start(QThread::IdlePriority);
+}
+
+bool waitForIconsParsed(int timeoutMs)
+{
+    QThread *parser = ahead().parser;
+    return !parser || parser->wait(QDeadlineTimer(timeoutMs));
 }
 
 bool luExists(const QString &name)

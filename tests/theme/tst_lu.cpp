@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTest>
-#include <QThreadPool>
 
 #include "image_checks.h"
 
@@ -29,7 +28,7 @@ private Q_SLOTS:
 void TestLu::iconsParsedAheadDrawAsParsedHere()
 {
     startParsingIcons();
-    QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+    QVERIFY(waitForIconsParsed(30000));
     for (const char *name : {"star", "folder", "chevron-right", "refresh-cw"}) {
         QSvgRenderer here(assetPath(QStringLiteral("lucide/%1.svg").arg(QLatin1String(name))));
         QVERIFY2(here.isValid(), name);
