@@ -23,8 +23,8 @@ struct ShareRowStyle {
     int dot = 8;
     int gap = 12;
     int tileNamePx = 15;
+    int statusGap = 6;   // between the status dot and its text
 };
-constexpr int kStatusGap = 6;
 constexpr ShareRowStyle kStyle;
 
 QString detailLine(const RemoteShare &s, bool withGroups)
@@ -216,11 +216,11 @@ void ShareItem::setShare(const RemoteShare &share, bool favorite)
         _rights->setHint(pillSize(rightsLabel(share.rights)));
     // The dot, a gap and the text, centred on the row's height.
     const QFontMetrics fm(statusFont());
-    const QSize status(kStyle.dot + kStatusGap + fm.horizontalAdvance(_statusText) + 1, std::max(kStyle.dot, fm.height()));
+    const QSize status(kStyle.dot + kStyle.statusGap + fm.horizontalAdvance(_statusText) + 1, std::max(kStyle.dot, fm.height()));
     if (_shape == Shape::row)
         _status->setHint({kStyle.statusColumn, status.height()});
     else
-        _status->setHint(status, {kStyle.dot + kStatusGap + fm.horizontalAdvance(QStringLiteral("…")) + 1, status.height()});
+        _status->setHint(status, {kStyle.dot + kStyle.statusGap + fm.horizontalAdvance(QStringLiteral("…")) + 1, status.height()});
     // The parts take their new places now: the row may be painted before the layout's turn.
     contentLayout()->invalidate();
     contentLayout()->activate();
@@ -257,7 +257,7 @@ void ShareItem::_paintStatus(QPainter &p, const QRect &area) const
     const int textHeight = QFontMetrics(font).height();
     paintIcon(p, QRect(area.x(), area.y(), kStyle.dot, area.height()), QStringLiteral("dot"), kStyle.dot,
               _share.online ? t.ok : t.line, devicePixelRatioF());
-    const int x = area.x() + kStyle.dot + kStatusGap;
+    const int x = area.x() + kStyle.dot + kStyle.statusGap;
     paintText(p, QRect(x, area.y() + (area.height() - textHeight) / 2, area.right() + 1 - x, textHeight), font,
               _share.online ? t.ok : t.muted, _statusText);
 }
