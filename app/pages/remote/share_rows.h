@@ -6,9 +6,7 @@
 
 #include <functional>
 
-class ElidedText;
-class Lu;
-class Pill;
+class PaintedPart;
 
 // The favourite star of a share: `warn` when pinned, the plain icon colour otherwise.
 class StarButton : public FzButton {
@@ -40,8 +38,6 @@ struct ShareActions {
 QString shareStatusText(const RemoteShare &share);
 // "Name, owner, device, rights, status" as a screen reader reads a share: what a row shows.
 QString shareAccessibleName(const RemoteShare &share);
-
-class PaintedPart;
 
 // A share as a row of the list or as a tile of the grid. The list reuses rows as the user
 // scrolls, so everything shown comes from setShare. Only the star is a widget: the texts, the
