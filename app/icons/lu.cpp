@@ -130,14 +130,14 @@ void startParsingIcons()
     if (store.parser)
         return;
     releaseWithTheApplication();
-    const QString folder = assetPath(QStringLiteral("lucide"));
     QThread *windowThread = QThread::currentThread();
-    store.parser = QThread::create([folder, windowThread] {
-        const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+    store.parser = QThread::create([windowThread] {
+        const QStringList files = QDir(assetPath(QStringLiteral("lucide"))).entryList(QDir::Files, QDir::Name);
         for (const QString &file : files) {
             if (!file.endsWith(QLatin1String(".svg")))
                 continue;
-            std::shared_ptr<QSvgRenderer> renderer = parse(QDir(folder).filePath(file));
+            const QString name = file.chopped(4);
+            std::shared_ptr<QSvgRenderer> renderer = parse(iconFile(name));
             AheadStore &store = ahead();
             const QMutexLocker lock(&store.mutex);
             if (store.closed)
@@ -146,7 +146,7 @@ void startParsingIcons()
                 continue;
             // Painted by the window's thread from now on, and released there.
             renderer->moveToThread(windowThread);
-            store.parsed.insert(file.chopped(4), std::move(renderer));
+            store.parsed.insert(name, std::move(renderer));
         }
     });
     // Work ahead, never in the way: at start-up the window's thread has enough to do.

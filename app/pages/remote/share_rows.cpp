@@ -100,10 +100,6 @@ QString shareAccessibleName(const RemoteShare &share)
 
 namespace {
 
-QFont nameFont(ShareItem::Shape shape) { return nunito(shape == ShareItem::Shape::tile ? kStyle.tileNamePx : 14, 800); }
-QFont detailFont() { return textFont(TextStyle::BodySmall); }
-QFont statusFont() { return nunito(12, 800); }
-
 // A line of text's place: as wide as the text, as tall as the font, shrinking to an ellipsis.
 void fitText(PaintedPart *part, const QFont &font, const QString &text)
 {
@@ -137,7 +133,9 @@ PaintedPart *textPart() { return new PaintedPart(QSizePolicy(QSizePolicy::Prefer
 } // namespace
 
 ShareItem::ShareItem(Shape shape, ShareActions actions, QWidget *parent)
-    : HoverRow(nullptr, parent), _actions(std::move(actions)), _shape(shape), _star(new StarButton(false, this)),
+    : HoverRow(nullptr, parent), _actions(std::move(actions)), _shape(shape),
+      _nameFont(nunito(shape == Shape::tile ? kStyle.tileNamePx : 14, 800)), _detailFont(textFont(TextStyle::BodySmall)),
+      _statusFont(nunito(12, 800)), _star(new StarButton(false, this)),
       _folder(iconPart(shape == Shape::tile ? kStyle.tileFolderIcon : kStyle.folderIcon)), _name(textPart()),
       _detail(textPart())
 {
@@ -210,12 +208,14 @@ void ShareItem::setShare(const RemoteShare &share, bool favorite)
     _share = share;
     _detailText = detailLine(share, _shape == Shape::row);
     _statusText = shareStatusText(share);
-    fitText(_name, nameFont(_shape), share.shareName);
-    fitText(_detail, detailFont(), _detailText);
+    _rightsText = rightsLabel(share.rights);
+    _pillSize = pillSize(_rightsText);
+    fitText(_name, _nameFont, share.shareName);
+    fitText(_detail, _detailFont, _detailText);
     if (_shape == Shape::tile)
-        _rights->setHint(pillSize(rightsLabel(share.rights)));
+        _rights->setHint(_pillSize);
     // The dot, a gap and the text, centred on the row's height.
-    const QFontMetrics fm(statusFont());
+    const QFontMetrics fm(_statusFont);
     const QSize status(kStyle.dot + kStyle.statusGap + fm.horizontalAdvance(_statusText) + 1, std::max(kStyle.dot, fm.height()));
     if (_shape == Shape::row)
         _status->setHint({kStyle.statusColumn, status.height()});
@@ -238,13 +238,13 @@ void ShareItem::paintEvent(QPaintEvent *event)
     QPainter p(this);
     paintIcon(p, _folder->rect(), QStringLiteral("folder"), _shape == Shape::tile ? kStyle.tileFolderIcon : kStyle.folderIcon,
               t.accent, dpr);
-    paintText(p, _name->rect(), nameFont(_shape), t.ink, _share.shareName);
-    paintText(p, _detail->rect(), detailFont(), t.muted, _detailText);
+    paintText(p, _name->rect(), _nameFont, t.ink, _share.shareName);
+    paintText(p, _detail->rect(), _detailFont, t.muted, _detailText);
     // The pill keeps its own size at the start of its place, centred on its height.
     const QRect place = _rights->rect();
-    const QString rights = rightsLabel(_share.rights);
-    const QSize pill = pillSize(rights).boundedTo(place.size());
-    paintPill(p, QRect(QPoint(place.x(), place.y() + (place.height() - pill.height()) / 2), pill), rights, t.accent, {}, dpr);
+    const QSize pill = _pillSize.boundedTo(place.size());
+    paintPill(p, QRect(QPoint(place.x(), place.y() + (place.height() - pill.height()) / 2), pill), _rightsText, t.accent,
+              {}, dpr);
     _paintStatus(p, _status->rect());
     if (_chevron)
         paintIcon(p, _chevron->rect(), QStringLiteral("chevron-right"), kStyle.chevron, t.muted, dpr);
@@ -253,11 +253,10 @@ void ShareItem::paintEvent(QPaintEvent *event)
 void ShareItem::_paintStatus(QPainter &p, const QRect &area) const
 {
     const Fz &t = fz();
-    const QFont font = statusFont();
-    const int textHeight = QFontMetrics(font).height();
+    const int textHeight = QFontMetrics(_statusFont).height();
     paintIcon(p, QRect(area.x(), area.y(), kStyle.dot, area.height()), QStringLiteral("dot"), kStyle.dot,
               _share.online ? t.ok : t.line, devicePixelRatioF());
     const int x = area.x() + kStyle.dot + kStyle.statusGap;
-    paintText(p, QRect(x, area.y() + (area.height() - textHeight) / 2, area.right() + 1 - x, textHeight), font,
+    paintText(p, QRect(x, area.y() + (area.height() - textHeight) / 2, area.right() + 1 - x, textHeight), _statusFont,
               _share.online ? t.ok : t.muted, _statusText);
 }

@@ -4,6 +4,8 @@
 #include "theme/fz_button.h"
 #include "theme/hover_row.h"
 
+#include <QFont>
+
 #include <functional>
 
 class PaintedPart;
@@ -67,6 +69,12 @@ private:
     bool _filled = false;
     QString _detailText;
     QString _statusText;
+    QString _rightsText;
+    QSize _pillSize;
+    // The row's faces, made once: each paint only draws.
+    QFont _nameFont;
+    QFont _detailFont;
+    QFont _statusFont;
     StarButton *_star;
     // Owned by the row's layout.
     PaintedPart *_folder;
