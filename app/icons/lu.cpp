@@ -51,8 +51,8 @@ AheadStore &ahead()
 std::shared_ptr<QSvgRenderer> takeAhead(const QString &name)
 {
     AheadStore &store = ahead();
-    // The parser runs only when nothing else wants the processor: the window's thread never
-    // waits for it, and parses the icon itself when the store is busy.
+    // The window's thread never waits for the parser: when the store is busy it parses the icon
+    // itself.
     if (!store.mutex.tryLock())
         return nullptr;
     std::shared_ptr<QSvgRenderer> taken = store.parsed.take(name);
@@ -149,8 +149,9 @@ void startParsingIcons()
             store.parsed.insert(name, std::move(renderer));
         }
     });
-    // Work ahead, never in the way: at start-up the window's thread has enough to do.
-    store.parser->start(QThread::IdlePriority);
+    // At the usual priority: parsing takes locks inside Qt that the window's thread needs too, and
+    // at the lowest one, on a busy machine, the parser held the window's thread back for seconds.
+    store.parser->start();
 }
 
 bool waitForIconsParsed(int timeoutMs)

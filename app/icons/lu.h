@@ -49,9 +49,9 @@ QPixmap luPixmap(const QString &name, int size, const QColor &color, qreal devic
 // The icon as a QIcon (menus, actions, item views), drawn at whatever size is asked in the
 // colour resolved at that moment, so it follows theme changes; disabled it is `muted` at 50 %.
 QIcon luIcon(const QString &name, const ColorRef &color = &Fz::ink);
-// Parses every shipped icon on a thread of its own at the lowest priority, so the first painting
-// of each only draws it. Optional: an icon not parsed yet is parsed when first drawn, as without
-// it. waitForIconsParsed waits until that thread has finished (false on a timeout).
+// Parses every shipped icon on a thread of its own, so the first painting of each only draws it.
+// Optional: an icon not parsed yet is parsed when first drawn, as without it.
+// waitForIconsParsed waits until that thread has finished (false on a timeout).
 void startParsingIcons();
 bool waitForIconsParsed(int timeoutMs);
 // Whether the icon file of the name is shipped ("dot" and no name count as present).
