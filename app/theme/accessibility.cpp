@@ -3,7 +3,9 @@
 #include "theme/components/lazy_list_viewport.h"
 #include "theme/hover_row.h"
 
+#include <QAbstractScrollArea>
 #include <QAccessibleWidget>
+#include <QScrollBar>
 #include <QWidget>
 
 namespace {
@@ -42,6 +44,58 @@ private:
     bool tappable() const { return row()->hasTapAction() && row()->isEnabled(); }
 };
 
+// A scroll area's children are its viewport and the scroll bars and corner on show. Qt's own
+// interface indexes that list unchecked, and the bridge passes on whatever index a screen reader
+// asks for: once a scroll bar hides, a reader holding the old count read past the list's end.
+class ScrollAreaAccessible : public QAccessibleWidget
+{
+public:
+    explicit ScrollAreaAccessible(QAbstractScrollArea *area) : QAccessibleWidget(area, QAccessible::Client) {}
+
+    bool isValid() const override { return QAccessibleWidget::isValid() && area()->viewport(); }
+    int childCount() const override { return int(children().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QWidgetList kids = children();
+        return index >= 0 && index < kids.size() ? QAccessible::queryAccessibleInterface(kids.at(index)) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child || !child->object())
+            return -1;
+        return int(children().indexOf(qobject_cast<QWidget *>(child->object())));
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        if (!widget() || !area()->isVisible())
+            return nullptr;
+        for (QWidget *kid : children()) {
+            if (QRect(kid->mapToGlobal(QPoint(0, 0)), kid->size()).contains(x, y))
+                return QAccessible::queryAccessibleInterface(kid);
+        }
+        return nullptr;
+    }
+
+private:
+    QAbstractScrollArea *area() const { return static_cast<QAbstractScrollArea *>(widget()); }
+    QWidgetList children() const
+    {
+        QWidgetList kids;
+        if (!widget())
+            return kids;
+        if (QWidget *viewport = area()->viewport())
+            kids.append(viewport);
+        // A bar sits in a container of Qt's that also holds the widgets added beside it.
+        for (QScrollBar *bar : {area()->horizontalScrollBar(), area()->verticalScrollBar()}) {
+            if (bar && bar->isVisible() && bar->parentWidget())
+                kids.append(bar->parentWidget());
+        }
+        if (QWidget *corner = area()->cornerWidget(); corner && corner->isVisible())
+            kids.append(corner);
+        return kids;
+    }
+};
+
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
@@ -66,6 +120,10 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
     // The stack of pages holds them, nothing more: « layered pane » at each page said nothing.
     if (className == QLatin1String("QStackedWidget"))
         return new QAccessibleWidget(widget, QAccessible::Client);
+    // Reached only by areas Qt has no richer interface for (text editors and item views are
+    // matched by their own class names before the search climbs to these).
+    if (className == QLatin1String("QScrollArea") || className == QLatin1String("QAbstractScrollArea"))
+        return new ScrollAreaAccessible(static_cast<QAbstractScrollArea *>(widget));
     return nullptr;
 }
 } // namespace

@@ -24,6 +24,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -54,6 +56,8 @@ private Q_SLOTS:
     void busyButtonShowsRing();
     void switchIsDrawnAsASwitch();
     void accessibleRolesAndNames();
+    void scrollAreaChildrenFollowItsBars_data();
+    void scrollAreaChildrenFollowItsBars();
     void countBadgeKeepsEachCallersGeometry_data();
     void countBadgeKeepsEachCallersGeometry();
     void dividerFollowsItsOrientation();
@@ -394,6 +398,53 @@ void TestComponents::accessibleRolesAndNames()
     QCOMPARE(rowFace->text(QAccessible::Name), QStringLiteral("photo.jpg"));
     rowFace->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(taps, 1);
+}
+
+void TestComponents::scrollAreaChildrenFollowItsBars_data()
+{
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("scroll area") << false;
+    QTest::newRow("bare scroll area") << true;
+}
+
+// A screen reader keeps the child count it read; when a bar hides, it may still ask for the
+// last child. Any index outside the children must answer nothing, never read past them.
+void TestComponents::scrollAreaChildrenFollowItsBars()
+{
+    QFETCH(bool, plain);
+    installAccessibleFactory();
+    std::unique_ptr<QAbstractScrollArea> area;
+    if (plain) {
+        area = std::make_unique<QAbstractScrollArea>();
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    } else {
+        auto *scroll = new QScrollArea;
+        auto *content = new QWidget;
+        content->setFixedSize(100, 2000);
+        scroll->setWidget(content);
+        area.reset(scroll);
+    }
+    area->resize(200, 200);
+    area->show();
+    QVERIFY(QTest::qWaitForWindowExposed(area.get()));
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(area.get());
+    QVERIFY(face);
+    QCOMPARE(face->childCount(), 2);
+    QAccessibleInterface *bars = face->child(1);
+    QVERIFY(bars);
+    QCOMPARE(bars->object(), area->verticalScrollBar()->parentWidget());
+    QCOMPARE(face->indexOfChild(bars), 1);
+
+    if (plain)
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    else
+        static_cast<QScrollArea *>(area.get())->widget()->setFixedSize(100, 50);
+    QTRY_VERIFY(!area->verticalScrollBar()->isVisible());
+    QCOMPARE(face->childCount(), 1);
+    QCOMPARE(face->child(0)->object(), area->viewport());
+    QCOMPARE(face->indexOfChild(bars), -1);
+    for (int index : {1, 2, 5, -1})
+        QVERIFY2(!face->child(index), qPrintable(QString::number(index)));
 }
 
 void TestComponents::cardAtRestLooksAsDrawnLive_data()
