@@ -34,7 +34,7 @@ cleanup() {
   if [ -n "${agent:-}" ]; then wait "$agent" 2>/dev/null || true; fi
   rm -rf "$work"
 }
-trap 'cleanup; kill ${FENU_XVFB_PID:-} 2>/dev/null || true' EXIT
+trap 'cleanup; kill ${FENU_SESSION_PIDS:-} 2>/dev/null || true' EXIT
 
 mkdir -p "$FENU_HOME"
 "$BIN/fenu" seed --demo >/dev/null
