@@ -65,15 +65,10 @@ public:
             return -1;
         return int(children().indexOf(qobject_cast<QWidget *>(child->object())));
     }
+    // Qt's search goes through child(), so it stays within the list too.
     QAccessibleInterface *childAt(int x, int y) const override
     {
-        if (!widget() || !area()->isVisible())
-            return nullptr;
-        for (QWidget *kid : children()) {
-            if (QRect(kid->mapToGlobal(QPoint(0, 0)), kid->size()).contains(x, y))
-                return QAccessible::queryAccessibleInterface(kid);
-        }
-        return nullptr;
+        return widget() && area()->isVisible() ? QAccessibleWidget::childAt(x, y) : nullptr;
     }
 
 private:
