@@ -1,113 +1,92 @@
 #include "icons/lu.h"
 
+#include "icons/icon_pictures.h"
+
 #include "system/assets.h"
 #include "theme/theme.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QHash>
 #include <QIconEngine>
 #include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
-#include <QSvgRenderer>
 #include <QThread>
 
 #include <algorithm>
-#include <memory>
+#include <optional>
 
 namespace {
 const QString dotName = QStringLiteral("dot");
 
-QString iconFile(const QString &name)
+QString picturesFile()
 {
-    return assetPath(QStringLiteral("lucide/") + name + QStringLiteral(".svg"));
+    return assetPath(QStringLiteral("icons.pictures"));
 }
 
-// Parsed once per name; a missing or broken file gives nullptr.
-QHash<QString, std::shared_ptr<QSvgRenderer>> &renderers()
-{
-    static QHash<QString, std::shared_ptr<QSvgRenderer>> parsed;
-    return parsed;
-}
-
-// Icons parsed on a thread of their own ahead of their first painting, waiting to be taken by
-// the window's thread. Closed with the application, which waits for the thread.
-struct AheadStore {
+// Read once, on the first drawing or by the worker ahead of it; a missing or damaged file
+// leaves every icon missing, each drawn as the stand-in.
+struct Store {
     QMutex mutex;
-    QHash<QString, std::shared_ptr<QSvgRenderer>> parsed;
-    bool closed = false;
-    QThread *parser = nullptr;
+    std::optional<IconPictures> read;
+    bool taken = false; // by the window's thread: the reader's copy is not needed any more
+    QThread *reader = nullptr;
 };
 
-AheadStore &ahead()
+Store &store()
 {
-    static AheadStore store;
-    return store;
+    static Store s;
+    return s;
 }
 
-std::shared_ptr<QSvgRenderer> takeAhead(const QString &name)
+IconPictures readFile()
 {
-    AheadStore &store = ahead();
-    // The window's thread never waits for the parser: when the store is busy it parses the icon
-    // itself.
-    if (!store.mutex.tryLock())
-        return nullptr;
-    std::shared_ptr<QSvgRenderer> taken = store.parsed.take(name);
-    store.mutex.unlock();
-    return taken;
+    QFile file(picturesFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    IconPictures icons = readIconPictures(file.readAll());
+    if (icons.isEmpty())
+        qWarning("icons: %s is not a file of icon pictures", qPrintable(file.fileName()));
+    return icons;
 }
 
-// Renderers are objects: release them with the application, not at static destruction.
-void releaseRenderers()
+// The window's thread's own copy, taken from the store once.
+const IconPictures &pictures()
 {
-    renderers().clear();
-    AheadStore &store = ahead();
-    {
-        const QMutexLocker lock(&store.mutex);
-        store.closed = true;
-        store.parsed.clear();
+    static std::optional<IconPictures> taken;
+    if (!taken) {
+        Store &s = store();
+        // The window's thread never waits for the reader: while it reads, the file is read here.
+        if (s.mutex.tryLock()) {
+            if (s.read)
+                taken = std::move(*s.read);
+            s.read.reset();
+            s.taken = true;
+            s.mutex.unlock();
+        }
+        if (!taken)
+            taken = readFile();
     }
-    if (store.parser) {
-        // It stops at the next icon.
-        store.parser->wait();
-        delete store.parser;
-        store.parser = nullptr;
+    return *taken;
+}
+
+const IconPicture *pictureFor(const QString &name)
+{
+    const IconPictures &all = pictures();
+    const auto it = all.constFind(name);
+    return it == all.constEnd() ? nullptr : &*it;
+}
+
+void waitForTheReader()
+{
+    Store &s = store();
+    if (s.reader) {
+        s.reader->wait();
+        delete s.reader;
+        s.reader = nullptr;
     }
-}
-
-std::shared_ptr<QSvgRenderer> parse(const QString &file)
-{
-    std::shared_ptr<QSvgRenderer> renderer;
-    if (QFileInfo::exists(file))
-        renderer = std::make_shared<QSvgRenderer>(file);
-    if (renderer && !renderer->isValid())
-        renderer.reset();
-    return renderer;
-}
-
-void releaseWithTheApplication()
-{
-    static const bool cleanup = [] {
-        qAddPostRoutine(releaseRenderers);
-        return true;
-    }();
-    Q_UNUSED(cleanup);
-}
-
-QSvgRenderer *rendererFor(const QString &name)
-{
-    releaseWithTheApplication();
-    auto it = renderers().find(name);
-    if (it == renderers().end()) {
-        std::shared_ptr<QSvgRenderer> renderer = takeAhead(name);
-        if (!renderer)
-            renderer = parse(iconFile(name));
-        it = renderers().insert(name, renderer);
-    }
-    return it->get();
 }
 
 // A visible stand-in for a missing file: an outlined rounded square crossed by a slash.
@@ -126,43 +105,30 @@ void drawMissing(QPainter &p, qreal size)
 
 void startParsingIcons()
 {
-    AheadStore &store = ahead();
-    if (store.parser)
+    Store &s = store();
+    if (s.reader)
         return;
-    releaseWithTheApplication();
-    QThread *windowThread = QThread::currentThread();
-    store.parser = QThread::create([windowThread] {
-        const QStringList files = QDir(assetPath(QStringLiteral("lucide"))).entryList(QDir::Files, QDir::Name);
-        for (const QString &file : files) {
-            if (!file.endsWith(QLatin1String(".svg")))
-                continue;
-            const QString name = file.chopped(4);
-            std::shared_ptr<QSvgRenderer> renderer = parse(iconFile(name));
-            AheadStore &store = ahead();
-            const QMutexLocker lock(&store.mutex);
-            if (store.closed)
-                return;
-            if (!renderer)
-                continue;
-            // Painted by the window's thread from now on, and released there.
-            renderer->moveToThread(windowThread);
-            store.parsed.insert(name, std::move(renderer));
-        }
+    // The thread is waited for with the application, not at static destruction.
+    qAddPostRoutine(waitForTheReader);
+    s.reader = QThread::create([] {
+        IconPictures icons = readFile();
+        Store &s = store();
+        const QMutexLocker lock(&s.mutex);
+        if (!s.taken)
+            s.read = std::move(icons);
     });
-    // At the usual priority: parsing takes locks inside Qt that the window's thread needs too, and
-    // at the lowest one, on a busy machine, the parser held the window's thread back for seconds.
-    store.parser->start();
+    s.reader->start();
 }
 
 bool waitForIconsParsed(int timeoutMs)
 {
-    QThread *parser = ahead().parser;
-    return !parser || parser->wait(QDeadlineTimer(timeoutMs));
+    QThread *reader = store().reader;
+    return !reader || reader->wait(QDeadlineTimer(timeoutMs));
 }
 
 bool luExists(const QString &name)
 {
-    return name.isEmpty() || name == dotName || rendererFor(name) != nullptr;
+    return name.isEmpty() || name == dotName || pictureFor(name) != nullptr;
 }
 
 QPixmap luPixmap(const QString &name, int size, const QColor &color, qreal dpr)
@@ -186,8 +152,8 @@ QPixmap luPixmap(const QString &name, int size, const QColor &color, qreal dpr)
             p.setPen(Qt::NoPen);
             p.setBrush(Qt::black);
             p.drawEllipse(QRectF((size - d) / 2, (size - d) / 2, d, d));
-        } else if (QSvgRenderer *renderer = rendererFor(name)) {
-            renderer->render(&p, QRectF(0, 0, size, size));
+        } else if (const IconPicture *icon = pictureFor(name)) {
+            playIconPicture(p, *icon, size);
         } else {
             drawMissing(p, size);
         }

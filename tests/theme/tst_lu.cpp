@@ -1,10 +1,11 @@
+#include "icons/icon_pictures.h"
 #include "icons/lu.h"
 
 #include "system/assets.h"
 
 #include <QApplication>
 #include <QPainter>
-#include <QSvgRenderer>
+#include <QFile>
 #include <QTest>
 
 #include "image_checks.h"
@@ -24,20 +25,22 @@ private Q_SLOTS:
     void iconFollowsTheTokens();
 };
 
-// First of the cases, so that no icon has been drawn yet: each comes from the worker's parsing.
+// First of the cases, so that no icon has been drawn yet: each comes from the worker's reading.
 void TestLu::iconsParsedAheadDrawAsParsedHere()
 {
     startParsingIcons();
     QVERIFY(waitForIconsParsed(30000));
+    QFile file(assetPath(QStringLiteral("icons.pictures")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const IconPictures here = readIconPictures(file.readAll());
     for (const char *name : {"star", "folder", "chevron-right", "refresh-cw"}) {
-        QSvgRenderer here(assetPath(QStringLiteral("lucide/%1.svg").arg(QLatin1String(name))));
-        QVERIFY2(here.isValid(), name);
+        QVERIFY2(here.contains(QLatin1String(name)), name);
         QImage expected(22, 22, QImage::Format_ARGB32_Premultiplied);
         expected.fill(Qt::transparent);
         {
             QPainter p(&expected);
             p.setRenderHint(QPainter::Antialiasing);
-            here.render(&p, QRectF(0, 0, 22, 22));
+            playIconPicture(p, here[QLatin1String(name)], 22);
             p.setCompositionMode(QPainter::CompositionMode_SourceIn);
             p.fillRect(expected.rect(), QColor(10, 120, 200));
         }
