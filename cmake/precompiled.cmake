@@ -139,6 +139,12 @@ function(fenu_precompile_headers)
         list(APPEND _flags ${_v})
       endforeach()
     endforeach()
+    # Qt links its entry point into Windows GUI programs through a generator expression the
+    # closure does not follow, and the entry point brings a definition (QT_NEEDS_QMAIN).
+    get_target_property(_gui_program ${_t} WIN32_EXECUTABLE)
+    if(WIN32 AND _gui_program)
+      list(APPEND _flags WIN32_EXECUTABLE)
+    endif()
     list(FILTER _flags EXCLUDE REGEX "-NOTFOUND$")
     list(REMOVE_DUPLICATES _flags)
     list(SORT _flags)

@@ -40,9 +40,11 @@ const char *const help =
     "Dossier de l'agent : FENU_HOME, sinon le dossier de données de l'utilisateur + Fenu.\n"
     "Code d'invitation de démonstration : DEMO-FENU-JOIN\n";
 
+// UTF-8 everywhere: Windows consoles are switched to it at start (main.cpp), files and pipes
+// get the same bytes as on Linux.
 void out(const QString &s, FILE *f = stdout)
 {
-    std::fputs(s.toLocal8Bit().constData(), f);
+    std::fputs(s.toUtf8().constData(), f);
     std::fputc('\n', f);
 }
 

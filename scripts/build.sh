@@ -8,4 +8,5 @@ BUILD_DIR=${BUILD_DIR:-build}
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFENU_LINE_TABLES=ON ${FENU_CMAKE_ARGS:-}
 fi
-cmake --build "$BUILD_DIR" -j "${JOBS:-2}"
+# BUILD_TARGETS builds only those (the Windows build takes its host tool from here).
+cmake --build "$BUILD_DIR" -j "${JOBS:-2}" ${BUILD_TARGETS:+--target $BUILD_TARGETS}

@@ -74,6 +74,7 @@ constexpr char kBufferIntegration[] = "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION";
 bool rasterAsked = false;
 QtMessageHandler previousHandler = nullptr;
 
+#ifdef Q_OS_LINUX
 // The platform says that "none" is no integration it knows, which is what was meant.
 void quietAboutNoIntegration(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
@@ -85,6 +86,7 @@ void quietAboutNoIntegration(QtMsgType type, const QMessageLogContext &context, 
     else
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
+#endif
 
 } // namespace
 

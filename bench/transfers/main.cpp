@@ -18,7 +18,9 @@
 #include <QTextStream>
 
 #include <algorithm>
+#ifdef __GLIBC__
 #include <malloc.h>
+#endif
 #include <vector>
 
 namespace {
@@ -66,7 +68,9 @@ QByteArray answer(int count, int poll, bool newStates)
 // What the process holds now, once the allocator gave back what it only kept for reuse.
 double residentMb()
 {
+#ifdef __GLIBC__
     malloc_trim(0);
+#endif
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
         return 0;

@@ -1,3 +1,4 @@
+#include "built_program.h"
 #include "agent.h"
 #include "agent_fixture.h"
 #include "service.h"
@@ -17,7 +18,7 @@ namespace {
 // The development agent is built beside the tests.
 QString agentBinary()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/fenu");
+    return builtProgram(QStringLiteral("fenu"));
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 // The real fenu_app on the X display, against the development agent, with a session bus of the
 // test's own: while a download runs, the launcher-entry signals show its progress rising to the
 // end, then clear it.
+#include "built_program.h"
 #include "api/agent.h"
 #include "await_task.h"
 #include "dev_agent_process.h"
@@ -60,7 +61,7 @@ private:
     QProcess _bus;
     QString _address;
     QTemporaryDir _runtime;
-    DevAgentProcess _agent{QCoreApplication::applicationDirPath() + QStringLiteral("/fenu"), [] {
+    DevAgentProcess _agent{builtProgram(QStringLiteral("fenu")), [] {
                                QProcessEnvironment small;
                                small.insert(QStringLiteral("FENU_DEMO_LARGE_MB"), QStringLiteral("4"));
                                return small;
@@ -106,7 +107,7 @@ void TestLauncherEntryE2e::downloadShowsOnTheLauncherEntry()
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     _app.setProcessEnvironment(environment);
     _app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    _app.start(QCoreApplication::applicationDirPath() + QStringLiteral("/fenu_app"), {});
+    _app.start(builtProgram(QStringLiteral("fenu_app")), {});
     QVERIFY(_app.waitForStarted());
 
     // A crawl until the client has seen the download, however long it takes to start; then

@@ -1,5 +1,6 @@
 // The real fenu_app under an X display: one instance per data location, a hidden start
 // that stays unmapped until shown, and the portable data folder handed to child processes.
+#include "built_program.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -7,7 +8,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <unistd.h>
 
 namespace {
 
@@ -42,9 +42,8 @@ QString mapStateOf(qint64 pid)
 QString installProgram(const QString &folder)
 {
     const QString program = QDir(folder).filePath(QStringLiteral("fenu_app"));
-    const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/fenu_app");
-    if (::link(QFile::encodeName(built).constData(), QFile::encodeName(program).constData()) != 0)
-        QFile::copy(built, program);
+    const QString built = builtProgram(QStringLiteral("fenu_app"));
+    QFile::copy(built, program);
     QFile agent(QDir(folder).filePath(QStringLiteral("fenu")));
     agent.open(QIODevice::WriteOnly);
     agent.write("#!/bin/sh\nenv > \"$(dirname \"$0\")/agent-env.txt\"\n");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "built_program.h"
 #include "api/agent.h"
 #include "dev_agent_process.h"
 #include "fake_native.h"
@@ -19,7 +20,7 @@ class ScreenE2ETest : public QObject
 {
     Q_OBJECT
 protected:
-    DevAgentProcess _agent{QCoreApplication::applicationDirPath() + QStringLiteral("/fenu")};
+    DevAgentProcess _agent{builtProgram(QStringLiteral("fenu"))};
     channel::Pair _pair;
     FakeNative _native{_pair.native()};
 

@@ -1,3 +1,4 @@
+#include "built_program.h"
 #include "dev_agent_process.h"
 #include "recording_desktop.h"
 #include "api/agent.h"
@@ -51,7 +52,7 @@ class TestTransfersEndToEnd : public QObject
 {
     Q_OBJECT
 
-    DevAgentProcess _agent{QCoreApplication::applicationDirPath() + QStringLiteral("/fenu"), smallDemo()};
+    DevAgentProcess _agent{builtProgram(QStringLiteral("fenu")), smallDemo()};
     RecordingDesktop _desktop;
 
     // A smaller large file, so the whole download ends within the test's waits.
