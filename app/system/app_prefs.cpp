@@ -3,6 +3,7 @@
 #include "api/agent.h"
 #include "api/json.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -101,10 +102,11 @@ QByteArray AppPrefs::toJson() const
         + ",\"recents\":" + compact(recents) + '}';
 }
 
-void AppPrefs::save() const
+bool AppPrefs::save() const
 {
     if (_file.isEmpty())
-        return;
+        return true;
+    _unsaved = true;
     QDir().mkpath(QFileInfo(_file).absolutePath());
     // What did not read may still be the user's favourites: a copy stays beside it, and the file
     // is not written over without one.
@@ -112,17 +114,18 @@ void AppPrefs::save() const
         const QString aside = keptAsideFile(_file);
         QFile::remove(aside);
         if (!QFile::copy(_file, aside))
-            return;
+            return false;
     }
     _keepAside = false;
     // Written aside and renamed over the old file, so a crash never leaves half a file.
     QSaveFile output(_file);
     if (!output.open(QIODevice::WriteOnly))
-        return;
+        return false;
     // What the user opens and pins is theirs alone.
     output.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     output.write(toJson());
-    output.commit();
+    _unsaved = !output.commit();
+    return !_unsaved;
 }
 
 void AppPrefs::opened(const QString &shareKey)
@@ -145,6 +148,13 @@ QString AppPrefs::keptAsideFile(const QString &file) { return file + QStringLite
 
 AppPrefs &prefs()
 {
-    static AppPrefs instance = AppPrefs::load(agentHome() + QStringLiteral("/app.json"));
+    static AppPrefs instance = [] {
+        // What a save could not write (the file held by another program) is written at exit.
+        qAddPostRoutine([] {
+            if (prefs().unsaved())
+                prefs().save();
+        });
+        return AppPrefs::load(agentHome() + QStringLiteral("/app.json"));
+    }();
     return instance;
 }

@@ -21,7 +21,10 @@ public:
     QStringList recents;   // most recent first, at most 20
 
     static AppPrefs load(const QString &file);
-    void save() const;
+    // False when the file could not be written (on Windows, while another program holds it
+    // open): the values stay unsaved and are written by the next save, at the latest at exit.
+    bool save() const;
+    bool unsaved() const { return _unsaved; }
 
     void opened(const QString &shareKey);
     void toggleFavorite(const QString &shareKey);
@@ -36,6 +39,7 @@ private:
     QString _file;
     // The file on disk did not read whole: copy it aside before the first save.
     mutable bool _keepAside = false;
+    mutable bool _unsaved = false;
 };
 
 // The preferences of the program, loaded from the agent home at first use.

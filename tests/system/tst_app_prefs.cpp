@@ -32,6 +32,7 @@ private Q_SLOTS:
     void fileThatDidNotReadIsKeptAside_data();
     void fileThatDidNotReadIsKeptAside();
     void savedFileIsTheUsersAlone();
+    void saveThatCouldNotWriteIsWrittenLater();
     void openedMovesToFrontAndKeepsTwenty();
     void toggleFavoriteAppendsAtTheEnd();
 };
@@ -82,18 +83,20 @@ void TestAppPrefs::saveWritesCompactJsonInOrder()
     prefs.notifyTransfers = false;
     prefs.lastNotice = 1700000000;
     prefs.favorites = {QStringLiteral("dev/Été \"photos\"")};
-    prefs.save();  // creates the missing folder too
-    QFile in(file());
-    QVERIFY(in.open(QIODevice::ReadOnly));
-    QCOMPARE(in.readAll(),
-             QByteArray(R"({"keep_in_tray":true,"notify_transfers":false,"background_hint_shown":false,"last_notice":1700000000,"favorites":["dev/Été \"photos\""],"recents":[]})"));
+    QVERIFY(prefs.save());  // creates the missing folder too
+    {
+        QFile in(file());
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QCOMPARE(in.readAll(),
+                 QByteArray(R"({"keep_in_tray":true,"notify_transfers":false,"background_hint_shown":false,"last_notice":1700000000,"favorites":["dev/Été \"photos\""],"recents":[]})"));
+    }
     const AppPrefs again = AppPrefs::load(file());
     QCOMPARE(again.favorites, prefs.favorites);
     QCOMPARE(again.notifyTransfers, false);
 
     // A name starting with byte order marks reads back whole (a raw one would be dropped).
     prefs.recents = {QStringLiteral("\uFEFF\uFEFFdev/x")};
-    prefs.save();
+    QVERIFY(prefs.save());
     QCOMPARE(AppPrefs::load(file()).recents, prefs.recents);
 }
 
@@ -192,6 +195,35 @@ void TestAppPrefs::toggleFavoriteAppendsAtTheEnd()
     prefs.toggleFavorite(QStringLiteral("a/1"));
     QCOMPARE(prefs.favorites, (QStringList{QStringLiteral("b/2"), QStringLiteral("a/1")}));
     QCOMPARE(AppPrefs::load(file()).favorites, prefs.favorites);
+}
+
+void TestAppPrefs::saveThatCouldNotWriteIsWrittenLater()
+{
+    AppPrefs prefs = AppPrefs::load(file());
+    QVERIFY(prefs.save());
+    {
+        // Windows refuses to replace a file another program holds open; elsewhere it is replaced.
+        QFile held(file());
+        QVERIFY(held.open(QIODevice::ReadOnly));
+        prefs.opened(QStringLiteral("d/held"));
+#ifdef Q_OS_WIN
+        QVERIFY(prefs.unsaved());
+#else
+        QVERIFY(!prefs.unsaved());
+#endif
+    }
+    QVERIFY(prefs.save());
+    QVERIFY(!prefs.unsaved());
+    QCOMPARE(AppPrefs::load(file()).recents, QStringList{QStringLiteral("d/held")});
+
+    // A folder where the file belongs: nothing can be written, on any system.
+    QFile::remove(file());
+    QVERIFY(QDir().mkpath(file()));
+    prefs.toggleFavorite(QStringLiteral("d/star"));
+    QVERIFY(prefs.unsaved());
+    QVERIFY(QDir(file()).removeRecursively());
+    QVERIFY(prefs.save());
+    QCOMPARE(AppPrefs::load(file()).favorites, QStringList{QStringLiteral("d/star")});
 }
 
 QTEST_GUILESS_MAIN(TestAppPrefs)
