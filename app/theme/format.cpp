@@ -27,6 +27,13 @@ QString humanDate(std::optional<qint64> unixSeconds)
     return QDateTime::fromSecsSinceEpoch(*unixSeconds, Qt::LocalTime).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 
+QString humanDate(std::optional<qint64> unixSeconds, const QTimeZone &zone)
+{
+    if (!unixSeconds)
+        return {};
+    return QDateTime::fromSecsSinceEpoch(*unixSeconds, zone).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+}
+
 namespace {
 std::function<qint64()> &unixClock()
 {

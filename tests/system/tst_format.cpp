@@ -53,14 +53,13 @@ void TestFormat::humanDate()
     QFETCH(QByteArray, zone);
     QFETCH(qint64, seconds);
     QFETCH(QString, text);
-    const QByteArray previous = qgetenv("TZ");
-    qputenv("TZ", zone);
-    tzset();
-    const QString formatted = ::humanDate(seconds);
-    qputenv("TZ", previous);
-    tzset();
-    QCOMPARE(formatted, text);
+    const QTimeZone timeZone(zone);
+    QVERIFY2(timeZone.isValid(), zone.constData());
+    QCOMPARE(::humanDate(seconds, timeZone), text);
+    QCOMPARE(::humanDate(std::nullopt, timeZone), QString());
     QCOMPARE(::humanDate(std::nullopt), QString());
+    // The local zone is the system's, whatever it is.
+    QCOMPARE(::humanDate(seconds), ::humanDate(seconds, QTimeZone::systemTimeZone()));
 }
 
 void TestFormat::ago_data()
