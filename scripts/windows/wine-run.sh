@@ -46,7 +46,21 @@ for dir in /usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib; 
 done
 WINEPATH=$(IFS=';'; echo "${paths[*]}")
 export WINEPATH
-[ -n "${FENU_WIN_PREFIX:-}" ] && export QT_PLUGIN_PATH=$FENU_WIN_PREFIX/plugins
+
+# Wine passes no QT_* variable of the environment on to Windows programs; the prefix's own
+# user environment (HKCU\Environment, read from user.reg at start) carries them instead.
+{
+  echo
+  echo '[Environment]'
+  while IFS='=' read -r -d '' name value; do
+    case $name in
+    QT_*)
+      value=${value//\\/\\\\}
+      printf '"%s"="%s"\n' "$name" "${value//\"/\\\"}"
+      ;;
+    esac
+  done < <(env -0)
+} >>"$WINEPREFIX/user.reg"
 
 args=("$@")
 report=

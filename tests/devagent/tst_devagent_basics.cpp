@@ -78,8 +78,10 @@ void TestDevagentBasics::homeFiles()
     const QByteArray t = token.readAll();
     QCOMPARE(t, f.token());
     QVERIFY(QRegularExpression("^[0-9a-f]{64}$").match(QString::fromLatin1(t)).hasMatch());
+#ifndef Q_OS_WIN // Windows keeps it private through the rights of the user's profile folder
     QCOMPARE(token.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
              QFileDevice::Permissions());
+#endif
     QFile addr(f.home() + "/api.addr");
     QVERIFY(addr.open(QIODevice::ReadOnly));
     QCOMPARE(addr.readAll(), "127.0.0.1:" + QByteArray::number(f.port()));
@@ -122,7 +124,7 @@ void TestDevagentBasics::statusKeys()
     QVERIFY(s.value("portable").isBool());
     QVERIFY(!s.contains("coordinator_error"));
     QVERIFY(!s.contains("update"));
-    QCOMPARE(s.value("home").toString(), f.home());
+    QCOMPARE(QDir::fromNativeSeparators(s.value("home").toString()), f.home());
 
     QCOMPARE(f.post("/sim/coordinator", {{"error", "Le coordinateur ne répond pas."}}).status, 200);
     QCOMPARE(f.post("/sim/update", {{"latest", "0.2.0"}, {"required", true}}).status, 200);
@@ -213,7 +215,7 @@ void TestDevagentBasics::stateSurvivesRestart()
     QCOMPARE(f.call("GET", "/api/status", {}, oldToken).status, 401);
     QCOMPARE(QString(QJsonDocument(f.get("/api/shares").list()).toJson()), shares);
     QVERIFY(shares.contains("gardé"));  // unknown grant keys come back untouched
-    QCOMPARE(f.get("/api/status").object().value("download_dir").toString(), f.home() + "/Ailleurs");
+    QCOMPARE(QDir::fromNativeSeparators(f.get("/api/status").object().value("download_dir").toString()), f.home() + "/Ailleurs");
     bool found = false;
     for (const auto &c : f.get("/api/coord/v1/circles").list())
         found = found || c.toObject().value("name") == "Voisins";

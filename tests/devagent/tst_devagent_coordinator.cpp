@@ -101,7 +101,7 @@ void TestDevagentCoordinator::meSettingsAndDevices()
     QCOMPARE(f.call("PUT", "/api/settings", {{"download_dir", "relatif/dossier"}}).status, 400);
     const QString dir = f.home() + "/Nouveaux reçus";
     QCOMPARE(f.call("PUT", "/api/settings", {{"download_dir", dir}}).status, 200);
-    QCOMPARE(f.get("/api/status").object().value("download_dir").toString(), dir);
+    QCOMPARE(QDir::fromNativeSeparators(f.get("/api/status").object().value("download_dir").toString()), dir);
 
     const auto code = f.post("/api/invite-device").object().value("code").toString();
     QVERIFY(QRegularExpression("^[A-Z]{4}-[A-Z]{4}-[A-Z]{4}$").match(code).hasMatch());

@@ -45,8 +45,13 @@ void TestDevagentRemote::initTestCase()
 {
     // A link inside a share that leads out of it, and one that stays inside.
     const QString root = f.shareRoot("Documents famille");
+#ifdef Q_OS_WIN
+    // QFile::link makes shortcut files on Windows, which the file system does not follow.
+    Q_UNUSED(root);
+#else
     QVERIFY(QFile::link(f.home(), root + "/dehors"));
     QVERIFY(QFile::link(root + "/Papiers", root + "/raccourci"));
+#endif
 }
 
 void TestDevagentRemote::remoteList_data()
@@ -111,9 +116,11 @@ void TestDevagentRemote::listing()
     QCOMPARE(missing.error(), QStringLiteral("Ce fichier ou dossier n'existe pas."));
 
     // The link leading out is not shown; the one staying inside is.
+#ifndef Q_OS_WIN
     const QStringList docs = names(f.get(base("Documents famille") + "/list?path=").list());
     QVERIFY(!docs.contains("dehors"));
     QVERIFY(docs.contains("raccourci"));
+#endif
 }
 
 void TestDevagentRemote::thumbnails()
@@ -143,9 +150,11 @@ void TestDevagentRemote::escapes_data()
     QTest::newRow("backslashes") << "/list?path=" + enc("Papiers\\..\\..") << 400;
     QTest::newRow("encoded separator inside the value") << "/list?path=" + enc("..%2F..") << 400;
     QTest::newRow("drive letter") << "/list?path=" + enc("C:/Windows") << 400;
+#ifndef Q_OS_WIN
     QTest::newRow("link leading out") << "/list?path=" + enc("dehors") << 403;
     QTest::newRow("below a link leading out") << "/list?path=" + enc("dehors/reseau") << 403;
     QTest::newRow("thumbnail through a link leading out") << "/thumb?path=" + enc("dehors/state.json") << 403;
+#endif
 }
 
 void TestDevagentRemote::escapes()
@@ -213,9 +222,11 @@ void TestDevagentRemote::changesOnDisk()
 
     QCOMPARE(f.post(b + "/delete", {{"path", "Projets"}}).status, 200);
     QVERIFY(!QDir(root + "/Projets").exists());
+#ifndef Q_OS_WIN
     // Deleting a link removes the link, never what it points to.
     QCOMPARE(f.post(b + "/delete", {{"path", "raccourci"}}).status, 200);
     QVERIFY(QDir(root + "/Papiers").exists());
+#endif
     QCOMPARE(f.post(b + "/delete", {{"path", ""}}).status, 400);
     QVERIFY(QDir(root).exists());
     QCOMPARE(f.post(b + "/explode", {{"path", "x"}}).status, 404);

@@ -87,7 +87,8 @@ void TestDevagentTransfers::downloadGoesThroughEveryState()
     QCOMPARE(t.value("missing"), QJsonValue(false));
     QCOMPARE(t.value("rate").toDouble(), 0.0);
     const QString local = t.value("local_path").toString();
-    QCOMPARE(local, f.get("/api/status").object().value("download_dir").toString() + "/" + big);
+    // Status paths are the system's own (backslashes on Windows).
+    QCOMPARE(local, QDir::fromNativeSeparators(f.get("/api/status").object().value("download_dir").toString()) + "/" + big);
     QCOMPARE(hash(local), hash(source("Films et vidéos", big)));
     QCOMPARE(f.get("/api/status").object().value("active_transfers").toInt(), 0);
 

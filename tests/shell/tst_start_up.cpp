@@ -145,6 +145,9 @@ void TestStartUp::linkArgument()
 
 void TestStartUp::secondClaimAsksTheFirstToShow()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows: the lock lasts the process and its show message skips its own process; win_instance runs them between two");
+#endif
     QTemporaryDir runtime;
     const QString key = instanceKey(QStringLiteral("/home/ana/Fenu"));
     SingleInstance first(key, runtime.path());
@@ -175,6 +178,9 @@ void TestStartUp::secondClaimHandsOverItsLink_data()
 
 void TestStartUp::secondClaimHandsOverItsLink()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows: the lock lasts the process and its show message skips its own process; win_instance runs them between two");
+#endif
     QFETCH(QString, link);
     QFETCH(QString, received);
     QTemporaryDir runtime;
@@ -197,6 +203,9 @@ void TestStartUp::secondClaimHandsOverItsLink()
 
 void TestStartUp::otherKeysAndLaterClaims()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows: the lock lasts the process and its show message skips its own process; win_instance runs them between two");
+#endif
     QTemporaryDir runtime;
     const QString key = instanceKey(QStringLiteral("/home/ana/Fenu"));
     {
@@ -222,6 +231,9 @@ void TestStartUp::rasterWaylandLeavesNoTrace_data()
 // that the environment is as it was, for the programs started from here, and so is the log.
 void TestStartUp::rasterWaylandLeavesNoTrace()
 {
+#ifndef Q_OS_LINUX
+    QSKIP("Linux only: the Wayland platform's setting");
+#endif
     QFETCH(QByteArray, chosen);
     const char *name = "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION";
     if (chosen.isEmpty())

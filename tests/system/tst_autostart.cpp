@@ -169,6 +169,8 @@ void TestAutostart::entryRoundTrip()
     QFile entry(folder + "/Fenu (portable).desktop");
     QVERIFY(entry.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(entry.readAll()), Autostart::entryText("Fenu (portable)", "/media/usb/fenu/fenu_app"));
+    // Windows removes no file that is open.
+    entry.close();
     QCOMPARE(awaitTask(portable.set(false)).value, std::optional<bool>(true));
     QVERIFY(!entry.exists());
     QVERIFY(QFile::exists(folder + "/Fenu.desktop"));

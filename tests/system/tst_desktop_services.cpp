@@ -62,6 +62,9 @@ void TestDesktopServices::windowsRevealCommandLine()
 
 void TestDesktopServices::freedesktopRevealPlan()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Linux only: the freedesktop plan names Unix paths");
+#endif
     const auto file = FreedesktopDesktopServices::revealPlan(QStringLiteral("/tmp/a b/été.txt"), false);
     QCOMPARE(file.dbusMethod, QStringLiteral("ShowItems"));
     QCOMPARE(file.uris, QStringList{QStringLiteral("file:///tmp/a%20b/%C3%A9t%C3%A9.txt")});
