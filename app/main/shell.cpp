@@ -98,6 +98,7 @@ Shell::Shell(Options options, QWidget *parent)
             self->_onWindowEvent(event);
     });
     connect(_window, &AppWindow::linkOpened, this, &Shell::openLink);
+    connect(_window, &AppWindow::linkRefused, this, [this] { toast(this, invite_link::commandLineRefusedText()); });
     _window->setTray();
     _window->setHideOnClose(prefs().keepInTray);
 

@@ -18,7 +18,7 @@ LinkHandler::LinkHandler(QString program) : _program(std::move(program))
 
 QList<QStringList> LinkHandler::addArguments(const QString &program)
 {
-    const QString command = QLatin1Char('"') + QDir::toNativeSeparators(program) + QStringLiteral("\" \"%1\"");
+    const QString command = QLatin1Char('"') + QDir::toNativeSeparators(program) + QStringLiteral("\" --link \"%1\"");
     const QString add = QStringLiteral("add"), type = QStringLiteral("/t"), sz = QStringLiteral("REG_SZ"),
                   data = QStringLiteral("/d"), force = QStringLiteral("/f");
     return {
