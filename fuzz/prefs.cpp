@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fenu-fuzz-prefs-XXXXXX"));
     static const QString path = dir.filePath(QStringLiteral("app.json"));
     write(path, QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
-    const AppPrefs loaded = AppPrefs::load(path);
+    AppPrefs loaded = AppPrefs::load(path);
     require(loaded.file() == path, "the loaded preferences forget their file");
 
     loaded.save();

@@ -1,7 +1,9 @@
 #include "api/agent.h"
+#include "command_line.h"
 #include "first_frame_probe.h"
 #include "icons/lu.h"
 #include "main/fenu_app.h"
+#include "models/invite_link.h"
 #include "shell_window.h"
 #include "single_instance.h"
 #include "start_up.h"
@@ -14,19 +16,25 @@
 #include <QApplication>
 #include <QThreadPool>
 
+#include <cstdio>
+
 int main(int argc, char **argv)
 {
+    // Read before Qt sees it: a link never brings Qt options with it.
+    const CommandLine commandLine = readCommandLine(programArguments(argc, argv));
+    QtArgv qtArgv(commandLine.qtArguments);
     preferRasterWayland();
-    QApplication application(argc, argv);
+    QApplication application(qtArgv.argc, qtArgv.pointers.data());
     settleRasterWayland();
 
     const DataLocation location =
         decideDataLocation(qEnvironmentVariable("FENU_HOME"), QCoreApplication::applicationDirPath());
     announceDataLocation(location);
-    const QStringList arguments = QCoreApplication::arguments();
-    const QString link = linkArgument(arguments);
+    const QString &link = commandLine.link;
+    if (commandLine.refused)
+        std::fprintf(stderr, "fenu_app: %s\n", qPrintable(invite_link::commandLineRefusedText()));
     SingleInstance instance(instanceKey(location.path));
-    if (!instance.claim(link))
+    if (!instance.claim(link, commandLine.refused))
         return 0;
     // The fonts are registered, the logo decoded and the icons parsed on workers while the
     // theme and the window are made.
@@ -36,7 +44,7 @@ int main(int argc, char **argv)
     // The agent answers the first screen's questions while the window is being made.
     agent().askEarly({QStringLiteral("/api/status"), QStringLiteral("/api/remote")});
     // A link is shown at once, whatever else the command line says.
-    const bool hidden = link.isEmpty() && startsHidden(optionArguments(arguments));
+    const bool hidden = link.isEmpty() && !commandLine.refused && startsHidden(commandLine.options);
 
     prepareApplication(application);
     // The installed copy answers "fenu:" links; a portable one leaves the desktop as it found it.
@@ -51,6 +59,7 @@ int main(int argc, char **argv)
     QObject::connect(window, &QObject::destroyed, &application, &QCoreApplication::quit);
     QObject::connect(&instance, &SingleInstance::showRequested, window, &ShellWindow::present);
     QObject::connect(&instance, &SingleInstance::linkReceived, window, &ShellWindow::openLink);
+    QObject::connect(&instance, &SingleInstance::refusedReceived, window, &ShellWindow::refuseLink);
 
     // The window bridge starts before the root screen, which asks for the tray at once.
     AppWindow::instance().init(window->applicationEnd());
@@ -62,5 +71,7 @@ int main(int argc, char **argv)
     window->showWhenReady();
     if (!link.isEmpty())
         window->openLink(link);
+    if (commandLine.refused)
+        window->refuseLink();
     return application.exec();
 }

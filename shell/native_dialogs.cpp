@@ -1,5 +1,7 @@
 #include "native_dialogs.h"
 
+#include "models/one_line.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QPointer>
@@ -10,7 +12,7 @@ QStringList run(QWidget *owner, const QString &title, QFileDialog::FileMode mode
 {
     QPointer<QFileDialog> dialog = new QFileDialog(owner);
     if (!title.isEmpty())
-        dialog->setWindowTitle(title);
+        dialog->setWindowTitle(oneLine(title));
     dialog->setFileMode(mode);
     if (mode == QFileDialog::Directory) {
         dialog->setOption(QFileDialog::ShowDirsOnly);

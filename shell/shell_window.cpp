@@ -179,6 +179,12 @@ void ShellWindow::openLink(const QString &link)
     sendEvent(QStringLiteral("link"), link);
 }
 
+void ShellWindow::refuseLink()
+{
+    present();
+    sendEvent(QStringLiteral("linkRefused"), QVariant());
+}
+
 void ShellWindow::sendEvent(const QString &method, const QVariant &argument)
 {
     if (_channel)

@@ -69,6 +69,8 @@ public:
     // Brings the window forward and hands the application a link the desktop opened; the
     // application reads it, and nothing in the shell acts on it.
     void openLink(const QString &link);
+    // Brings the window forward and has the application say why a link was not opened.
+    void refuseLink();
 
     // An event for the application; nothing once the channel is gone.
     void sendEvent(const QString &method, const QVariant &argument);

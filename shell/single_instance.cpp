@@ -22,6 +22,7 @@ constexpr qsizetype kLinkChars = invite_link::kMaxLength + 1;
 constexpr qsizetype kMessageBytes = 16 + 4 * kLinkChars;
 const QByteArray kShow = QByteArrayLiteral("show\n");
 const QByteArray kLink = QByteArrayLiteral("link\n");
+const QByteArray kRefused = QByteArrayLiteral("refused\n");
 } // namespace
 
 SingleInstance::SingleInstance(const QString &key, const QString &runtimeDir, QObject *parent)
@@ -49,26 +50,29 @@ QString SingleInstance::linkOf(const QByteArray &message)
     return QString::fromUtf8(message.mid(kLink.size(), kMessageBytes - kLink.size()));
 }
 
-bool SingleInstance::claim(const QString &link)
+QByteArray SingleInstance::refusedMessage() { return kRefused; }
+
+bool SingleInstance::claim(const QString &link, bool refused)
 {
+    const QByteArray said = refused ? kRefused : message(link);
 #ifdef Q_OS_WIN
     // The show message brings the window forward; the link goes by the local socket.
     const std::wstring key = _key.toStdWString();
     _showMessage = win::registerShowMessage(key);
     const QString pipe = _key + QStringLiteral("-link");
     if (win::claimInstance(key, _showMessage)) {
-        if (!link.isEmpty())
-            _send(pipe, message(link));
+        if (said != kShow)
+            _send(pipe, said);
         return false;
     }
     _listen(pipe);
     return true;
 #else
-    return _claimLocal(link);
+    return _claimLocal(said);
 #endif
 }
 
-bool SingleInstance::_claimLocal(const QString &link)
+bool SingleInstance::_claimLocal(const QByteArray &said)
 {
     if (_runtimeDir.isEmpty())
         _runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -82,7 +86,7 @@ bool SingleInstance::_claimLocal(const QString &link)
     const QString socketPath = base + QStringLiteral(".socket");
     if (!_lock->tryLock(0)) {
         if (_lock->error() == QLockFile::LockFailedError) {
-            _send(socketPath, message(link));
+            _send(socketPath, said);
             return false;
         }
         return true;
@@ -110,10 +114,13 @@ void SingleInstance::_listen(const QString &name)
             connect(peer, &QLocalSocket::disconnected, this, [this, peer, received] {
                 received->append(peer->read(qMax<qint64>(0, kMessageBytes - received->size())));
                 const QString link = linkOf(*received);
+                const bool refused = *received == kRefused;
                 delete received;
                 peer->deleteLater();
                 if (!link.isEmpty())
                     Q_EMIT linkReceived(link);
+                else if (refused)
+                    Q_EMIT refusedReceived();
             });
         }
     });

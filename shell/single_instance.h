@@ -21,7 +21,9 @@ public:
     // True when this process is the first for its key. Otherwise the first one has been
     // asked to show itself, and given the link when there is one. A lock that cannot be made
     // at all counts as the first.
-    bool claim(const QString &link = {});
+    // refused: this launch's command line held a link with something else, which the first
+    // one is asked to say instead of opening anything.
+    bool claim(const QString &link = {}, bool refused = false);
 
     // The registered window message that carries the show request between processes
     // (Windows only; 0 elsewhere).
@@ -31,15 +33,18 @@ public:
     // the longest link read), and what the first one makes of it: the link, empty for none.
     static QByteArray message(const QString &link);
     static QString linkOf(const QByteArray &message);
+    static QByteArray refusedMessage();
 
 Q_SIGNALS:
     // Another launch for the same data location wants the window shown.
     void showRequested();
     // It was started with this link (outside input: read it with the link model).
     void linkReceived(const QString &link);
+    // It was started with a command line that opens nothing.
+    void refusedReceived();
 
 private:
-    bool _claimLocal(const QString &link);
+    bool _claimLocal(const QByteArray &message);
     void _listen(const QString &name);
     void _send(const QString &name, const QByteArray &message) const;
 

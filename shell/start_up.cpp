@@ -1,7 +1,5 @@
 #include "start_up.h"
 
-#include "models/invite_link.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -49,23 +47,6 @@ QString instanceKey(const QString &location)
 bool startsHidden(const QStringList &arguments)
 {
     return arguments.join(QLatin1Char(' ')).contains(QLatin1String("--hidden"));
-}
-
-QString linkArgument(const QStringList &arguments)
-{
-    for (qsizetype i = 1; i < arguments.size(); ++i)
-        if (invite_link::isLinkText(arguments.at(i)))
-            return arguments.at(i);
-    return {};
-}
-
-QStringList optionArguments(const QStringList &arguments)
-{
-    QStringList options;
-    for (const QString &argument : arguments)
-        if (!invite_link::isLinkText(argument))
-            options.append(argument);
-    return options;
 }
 
 namespace {

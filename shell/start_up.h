@@ -20,15 +20,9 @@ quint64 fnv1a64(const QString &text);
 // Names the instance lock, the local socket and the show message.
 QString instanceKey(const QString &location);
 
-// "--hidden" anywhere on the command line. Give it optionArguments(): a link is outside
+// "--hidden" anywhere among the program's own options (readCommandLine's): a link is outside
 // input and its text never counts as an option.
-bool startsHidden(const QStringList &arguments);
-
-// The first argument that is a "fenu:" link (the desktop hands one over), as given; empty
-// when there is none.
-QString linkArgument(const QStringList &arguments);
-// The arguments without the links.
-QStringList optionArguments(const QStringList &arguments);
+bool startsHidden(const QStringList &options);
 
 // Qt's Wayland platform loads an OpenGL driver the first time anything asks about OpenGL: some
 // 30 ms and 50 MB at start-up, for a program that paints every pixel itself. Called before the

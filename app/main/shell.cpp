@@ -98,6 +98,7 @@ Shell::Shell(Options options, QWidget *parent)
             self->_onWindowEvent(event);
     });
     connect(_window, &AppWindow::linkOpened, this, &Shell::openLink);
+    connect(_window, &AppWindow::linkRefused, this, [this] { toast(this, invite_link::commandLineRefusedText()); });
     _window->setTray();
     _window->setHideOnClose(prefs().keepInTray);
 
@@ -220,7 +221,10 @@ QCoro::Task<> Shell::_loadSocial()
     if (total > _pending && _meRecord && prefs().notifyTransfers)
         _notify(requestNotice(total));
     // Security notices do not depend on the notice switch, and come back until acknowledged.
-    for (qsizetype i = 0; i < qMin<qsizetype>(3, unseen.size()); ++i)
+    // While the preferences are not read, which ones were acknowledged is unknown: they wait on
+    // the page instead of coming back as balloons.
+    const qsizetype balloons = prefs().unread() ? 0 : qMin<qsizetype>(3, unseen.size());
+    for (qsizetype i = 0; i < balloons; ++i)
         _notify(securityNotice(json::toString(unseen.at(i).toObject().value(QStringLiteral("text")))));
 
     _meRecord = me;

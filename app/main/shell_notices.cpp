@@ -1,4 +1,5 @@
 #include "api/agent.h"
+#include "models/one_line.h"
 #include "api/json.h"
 #include "main/notices.h"
 #include "main/shell.h"
@@ -43,7 +44,7 @@ QCoro::Task<> signalWhenDone(QCoro::Task<QJsonValue> request, QPointer<Finished>
 
 } // namespace
 
-void Shell::_notify(const Notice &notice) { _window->notify(notice.title, notice.body); }
+void Shell::_notify(const Notice &notice) { _window->notify(oneLine(notice.title), oneLine(notice.body)); }
 
 QCoro::Task<> Shell::_watchTransfers()
 {

@@ -1,4 +1,5 @@
 #include "main/toast.h"
+#include "models/one_line.h"
 
 #include "theme/fz.h"
 #include "theme/text_styles.h"
@@ -128,7 +129,7 @@ ToastBar *barOf(QWidget *context, bool create)
 void toast(QWidget *context, const QString &text)
 {
     if (ToastBar *bar = barOf(context, true))
-        bar->showText(text);
+        bar->showText(oneLine(text));
 }
 
 QString currentToast(QWidget *context)

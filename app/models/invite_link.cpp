@@ -58,6 +58,12 @@ Parsed refused(Problem problem) { return {std::nullopt, problem, problemText(pro
 
 bool isLinkText(const QString &text) { return text.startsWith(kScheme, Qt::CaseInsensitive); }
 
+QString commandLineRefusedText()
+{
+    return QStringLiteral("Lien refusé : il doit arriver seul sur la ligne de commande, sans option ni "
+                          "second lien. Rien n'a été ouvert.");
+}
+
 Parsed parse(const QString &text)
 {
     if (!isLinkText(text))

@@ -44,6 +44,9 @@ QString build(const Link &link);
 // Why build() gave nothing, in words ready to show; empty when it gave a link.
 QString buildError(const Link &link);
 
+// Why a command line that held a link and something else beside it opened nothing.
+QString commandLineRefusedText();
+
 // The words shown for each problem.
 QString problemText(Problem problem);
 

@@ -79,17 +79,75 @@ bool parse(const QByteArray &bytes, AppPrefs &prefs)
 
 } // namespace
 
-AppPrefs AppPrefs::load(const QString &file)
+std::optional<QByteArray> AppPrefs::readFile(const QString &file)
+{
+    QFile input(file);
+    if (!input.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return input.read(maxFileSize + 1);
+}
+
+namespace {
+
+// Far beyond what the client ever writes: such a file is damaged, not something to read at
+// start and rewrite whole at every star. False when something of it did not read.
+bool readWhole(const QByteArray &bytes, AppPrefs &prefs)
+{
+    return bytes.size() <= AppPrefs::maxFileSize && parse(bytes, prefs);
+}
+
+} // namespace
+
+AppPrefs AppPrefs::load(const QString &file, Reader read)
 {
     AppPrefs loaded;
-    QFile input(file);
-    // Far beyond what the client ever writes: such a file is damaged, not something to read at
-    // start and rewrite whole at every star.
-    if (input.exists())
-        loaded._keepAside = !input.open(QIODevice::ReadOnly) || input.size() > AppPrefs::maxFileSize
-            || !parse(input.readAll(), loaded);
     loaded._file = file;
+    loaded._read = std::move(read);
+    if (QFile::exists(file)) {
+        const std::optional<QByteArray> bytes = loaded._read(file);
+        loaded._unread = !bytes;
+        loaded._keepAside = bytes && !readWhole(*bytes, loaded);
+    }
     return loaded;
+}
+
+bool AppPrefs::_readAgain()
+{
+    if (!QFile::exists(_file)) {
+        _unread = false;
+        return true;
+    }
+    const std::optional<QByteArray> bytes = _read(_file);
+    if (!bytes)
+        return false;
+    AppPrefs disk;
+    const bool whole = readWhole(*bytes, disk);
+    _takeFrom(disk);
+    _unread = false;
+    _keepAside = !whole;
+    return true;
+}
+
+void AppPrefs::_takeFrom(const AppPrefs &disk)
+{
+    // What was changed meanwhile stands; everything else is the file's.
+    const AppPrefs defaults;
+    if (keepInTray == defaults.keepInTray)
+        keepInTray = disk.keepInTray;
+    if (notifyTransfers == defaults.notifyTransfers)
+        notifyTransfers = disk.notifyTransfers;
+    backgroundHintShown = backgroundHintShown || disk.backgroundHintShown;
+    lastNotice = qMax(lastNotice, disk.lastNotice);
+    QStringList pinned = disk.favorites;
+    for (const QString &key : std::as_const(favorites))
+        if (!pinned.contains(key))
+            pinned.append(key);
+    favorites = pinned;
+    for (const QString &key : disk.recents)
+        if (!recents.contains(key))
+            recents.append(key);
+    if (recents.size() > kMaxRecents)
+        recents.resize(kMaxRecents);
 }
 
 QByteArray AppPrefs::toJson() const
@@ -102,11 +160,14 @@ QByteArray AppPrefs::toJson() const
         + ",\"recents\":" + compact(recents) + '}';
 }
 
-bool AppPrefs::save() const
+bool AppPrefs::save()
 {
     if (_file.isEmpty())
         return true;
     _unsaved = true;
+    // Held by another program at start: it may hold the user's favourites, so it is read first.
+    if (_unread && !_readAgain())
+        return false;
     QDir().mkpath(QFileInfo(_file).absolutePath());
     // What did not read may still be the user's favourites: a copy stays beside it, and the file
     // is not written over without one.

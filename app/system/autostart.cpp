@@ -116,9 +116,22 @@ QCoro::Task<bool> Autostart::set(bool on) const
     co_return co_await runReg(std::move(arguments));
 }
 
+QString Autostart::regProgram(const QString &systemRoot)
+{
+    QString root = systemRoot.isEmpty() ? QStringLiteral("C:\\Windows") : systemRoot;
+    while (root.endsWith(QLatin1Char('\\')) || root.endsWith(QLatin1Char('/')))
+        root.chop(1);
+    return root + QStringLiteral("\\System32\\reg.exe");
+}
+
+QCoro::Task<ProcessResult> Autostart::readReg(QStringList arguments)
+{
+    co_return co_await processRunner().run(regProgram(), arguments);
+}
+
 QCoro::Task<bool> Autostart::runReg(QStringList arguments)
 {
-    const ProcessResult result = co_await processRunner().run(QStringLiteral("reg"), arguments);
+    const ProcessResult result = co_await readReg(std::move(arguments));
     co_return result.started && result.exitCode == 0;
 }
 

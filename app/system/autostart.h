@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QStringList>
+#include "system/process_runner.h"
+
 #include <qcoro/qcorotask.h>
 
 // Starting the client with the user's session. Windows keeps a value under the user's
@@ -40,6 +42,10 @@ public:
     // Runs the "reg" tool through the process runner: true when it ended with 0. The link
     // handler's key goes the same way.
     static QCoro::Task<bool> runReg(QStringList arguments);
+    // The same, giving what the tool wrote.
+    static QCoro::Task<ProcessResult> readReg(QStringList arguments);
+    // The system's own tool, never one found through the search path: "SystemRoot\System32\reg.exe".
+    static QString regProgram(const QString &systemRoot = qEnvironmentVariable("SystemRoot"));
 
 private:
     bool _entryEnabled() const;

@@ -15,8 +15,13 @@ public:
     // program: the program the links start (this one by default).
     explicit LinkHandler(QString program = {});
 
-    // True when every "reg" run succeeded.
+    // True when every "reg" run succeeded. On, the key is written only when "reg query" reads
+    // another command than this program's.
     QCoro::Task<bool> set(bool on) const;
+
+    // Whether what "reg query" wrote names this command as the key's value.
+    static bool holdsCommand(const QByteArray &queryOutput, const QString &command);
+    static QString command(const QString &program);
 
     // The "reg" argument lists, one element per argument: adding takes several runs.
     static QList<QStringList> addArguments(const QString &program);

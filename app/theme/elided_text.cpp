@@ -1,20 +1,22 @@
 #include "theme/elided_text.h"
+#include "models/one_line.h"
 
 #include "theme/theme.h"
 
 #include <QPainter>
 
 ElidedText::ElidedText(const QString &text, const QFont &font, const ColorRef &color, QWidget *parent)
-    : QWidget(parent), _text(text), _font(font), _color(color)
+    : QWidget(parent), _text(oneLine(text)), _font(font), _color(color)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setAccessibleName(text);
+    setAccessibleName(_text);
     connect(&Theme::instance(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
-void ElidedText::setText(const QString &text)
+void ElidedText::setText(const QString &outside)
 {
+    const QString text = oneLine(outside);
     if (text == _text)
         return;
     _text = text;

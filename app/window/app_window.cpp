@@ -187,6 +187,8 @@ bool AppWindow::_onNativeCall(const QString &method, const QVariant &argument)
         Q_EMIT linkOpened(argument.toString());
     else if (method == QLatin1String("link"))
         return false;
+    else if (method == QLatin1String("linkRefused"))
+        Q_EMIT linkRefused();
     else if (method == QLatin1String("hidden") || method == QLatin1String("quitRequested"))
         _emitEvent(method);
     return true;

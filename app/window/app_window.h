@@ -79,6 +79,8 @@ Q_SIGNALS:
     void maximizedChanged(bool maximized);
     // A "fenu:" link the desktop opened, as it came: outside input, to be read by the link model.
     void linkOpened(const QString &link);
+    // The program was started with a link and something else beside it: nothing was opened.
+    void linkRefused();
 
 private:
     // Coroutines take their texts by value: a caller's temporary may be gone when they resume.

@@ -13,6 +13,10 @@ private Q_SLOTS:
     void body();
     void deviceLine_data();
     void deviceLine();
+    void destination_data();
+    void destination();
+    void elideHost_data();
+    void elideHost();
 };
 
 void TestJoinForm::body_data()
@@ -76,6 +80,59 @@ void TestJoinForm::deviceLine()
     QFETCH(QByteArray, status);
     QFETCH(QString, line);
     QCOMPARE(join::deviceLine(QJsonDocument::fromJson(status).object()), line);
+}
+
+void TestJoinForm::destination_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QStringList>("warnings");  // their first words after "Attention : "
+    QTest::newRow("https with the coordinator's port") << "https://coordinateur.exemple.fr:7443" << "coordinateur.exemple.fr"
+                                                       << QStringList();
+    QTest::newRow("no scheme, a path") << " coord.exemple.fr/fenu " << "coord.exemple.fr" << QStringList();
+    QTest::newRow("http") << "http://coord.exemple.fr" << "coord.exemple.fr" << QStringList{"adresse en http://"};
+    QTest::newRow("IPv4 over http on an odd port") << "http://192.168.1.20:8081" << "192.168.1.20"
+                                                   << QStringList{"adresse en http://", "une adresse IP", "port inhabituel (8081)"};
+    QTest::newRow("IPv6") << "https://[2001:db8::1]" << "2001:db8::1" << QStringList{"une adresse IP"};
+    QTest::newRow("letters that only look alike show in ASCII") << QString::fromUtf8("https://fеnu.fr")
+                                                                << "xn--fnu-rdd.fr" << QStringList();
+    QTest::newRow("nothing typed") << "" << "" << QStringList();
+    QTest::newRow("no host") << "https://" << "" << QStringList();
+}
+
+void TestJoinForm::destination()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, host);
+    QFETCH(QStringList, warnings);
+    const join::Destination where = join::destination(address);
+    QCOMPARE(where.host, host);
+    QCOMPARE(where.warnings.size(), warnings.size());
+    for (qsizetype i = 0; i < warnings.size(); ++i)
+        QVERIFY2(where.warnings.at(i).startsWith(QStringLiteral("Attention : ") + warnings.at(i)),
+                 qPrintable(where.warnings.at(i)));
+}
+
+void TestJoinForm::elideHost_data()
+{
+    // One unit of room per character.
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("room");
+    QTest::addColumn<QString>("shown");
+    const QString lure = QStringLiteral("famille-dupont.fr.verification-compte.example.net");
+    QTest::newRow("fits") << lure << 60 << lure;
+    QTest::newRow("cut in the middle, the domain whole") << lure << 30 << QStringLiteral("famille-…on-compte.example.net");
+    QTest::newRow("no room: the last two labels still whole") << lure << 5 << QStringLiteral("….example.net");
+    QTest::newRow("two labels are never cut") << QStringLiteral("tres-long-nom-de-domaine.fr") << 10
+                                              << QStringLiteral("tres-long-nom-de-domaine.fr");
+}
+
+void TestJoinForm::elideHost()
+{
+    QFETCH(QString, host);
+    QFETCH(int, room);
+    QFETCH(QString, shown);
+    QCOMPARE(join::elideHost(host, room, [](const QString &text) { return int(text.size()); }), shown);
 }
 
 QTEST_APPLESS_MAIN(TestJoinForm)

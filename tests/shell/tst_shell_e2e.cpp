@@ -62,9 +62,12 @@ private Q_SLOTS:
     void cleanup();
     void oneInstancePerDataLocation();
     void portableChildSeesTheDataFolder();
+    void linkBesideOtherArgumentsOpensNothing_data();
+    void linkBesideOtherArgumentsOpensNothing();
 
 private:
-    QProcess *launch(const QString &program, const QStringList &arguments, const QString &home);
+    QProcess *launch(const QString &program, const QStringList &arguments, const QString &home,
+                     const QProcessEnvironment &extra = {});
 
     QTemporaryDir _runtime;
     QTemporaryDir _programs{QCoreApplication::applicationDirPath() + QStringLiteral("/e2e-shell-XXXXXX")};
@@ -88,9 +91,11 @@ void TestShellE2e::cleanup()
     _running.clear();
 }
 
-QProcess *TestShellE2e::launch(const QString &program, const QStringList &arguments, const QString &home)
+QProcess *TestShellE2e::launch(const QString &program, const QStringList &arguments, const QString &home,
+                               const QProcessEnvironment &extra)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(extra);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), _runtime.path());
     environment.remove(QStringLiteral("FENU_PORTABLE"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -146,6 +151,43 @@ void TestShellE2e::portableChildSeesTheDataFolder()
     const QStringList lines = QString::fromLocal8Bit(recorded.readAll()).split(QLatin1Char('\n'));
     QVERIFY(lines.contains(QStringLiteral("FENU_HOME=") + data));
     QVERIFY(lines.contains(QStringLiteral("FENU_PORTABLE=1")));
+}
+
+void TestShellE2e::linkBesideOtherArgumentsOpensNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    const QString link = QStringLiteral("fenu:ami?code=ABCD-EFGH");
+    // "marker" stands for a folder of plugins that must never be looked into.
+    QTest::newRow("a link then -platform") << QStringList{link, "-platform", "nope"};
+    QTest::newRow("the registered position then -platformpluginpath")
+        << QStringList{"--link", link, "-platformpluginpath", "marker", "-platform", "nope"};
+    QTest::newRow("two links") << QStringList{"--link", link, "fenu:groupe?code=ABCD-EFGH"};
+}
+
+void TestShellE2e::linkBesideOtherArgumentsOpensNothing()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir home, plugins;
+    QVERIFY(QDir().mkpath(plugins.filePath(QStringLiteral("platforms"))));
+    arguments.replaceInStrings(QStringLiteral("marker"), plugins.path());
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));  // every folder Qt looks into is told
+    extra.insert(QStringLiteral("FENU_PROBE_FIRST_FRAME"), QStringLiteral("1"));
+    extra.insert(QStringLiteral("FENU_PROBE_QUIT"), QStringLiteral("1"));
+    // The stand-in agent beside this copy ends at once, so no agent outlives the test.
+    const QString folder = _programs.filePath(QStringLiteral("refused"));
+    QVERIFY(QDir().mkpath(folder));
+    QProcess *app = launch(installProgram(folder), arguments, home.path(), extra);
+    QVERIFY(app->waitForFinished(60000));
+    const QString said = QString::fromUtf8(app->readAllStandardError());
+    QCOMPARE(app->exitStatus(), QProcess::NormalExit);
+    // The program came up on the desktop's own platform, said why nothing opened, and ended at
+    // its first frame.
+    QVERIFY2(said.contains(QStringLiteral("first-frame")), qPrintable(said.right(2000)));
+    QCOMPARE(app->exitCode(), 0);
+    QVERIFY(said.contains(QStringLiteral("Lien refusé")));
+    QVERIFY(!said.contains(QStringLiteral("\"nope\"")));
+    QVERIFY2(!said.contains(plugins.path()), qPrintable(said.right(2000)));
 }
 
 QTEST_GUILESS_MAIN(TestShellE2e)

@@ -1,4 +1,5 @@
 // Start-up rules of the shell: instance keys, data location, "--hidden", one instance per key.
+#include "command_line.h"
 #include "single_instance.h"
 #include "models/invite_link.h"
 #include "start_up.h"
@@ -22,8 +23,8 @@ private Q_SLOTS:
     void portableLocationReachesChildren();
     void hiddenFlag_data();
     void hiddenFlag();
-    void linkArgument_data();
-    void linkArgument();
+    void commandLine_data();
+    void commandLine();
     void secondClaimAsksTheFirstToShow();
     void secondClaimHandsOverItsLink_data();
     void secondClaimHandsOverItsLink();
@@ -115,32 +116,68 @@ void TestStartUp::hiddenFlag_data()
     QTest::newRow("other case") << QStringList{"fenu_app", "--Hidden"} << false;
     // A web page writes the link: its text is never an option.
     QTest::newRow("a link holding --hidden") << QStringList{"fenu_app", "fenu:ami?code=--hidden"} << false;
-    QTest::newRow("a link and --hidden") << QStringList{"fenu_app", "--hidden", "FENU:ami?code=A"} << true;
+    QTest::newRow("a link and --hidden") << QStringList{"fenu_app", "--hidden", "FENU:ami?code=A"} << false;
 }
 
 void TestStartUp::hiddenFlag()
 {
     QFETCH(QStringList, arguments);
     QFETCH(bool, hidden);
-    QCOMPARE(startsHidden(optionArguments(arguments)), hidden);
+    QCOMPARE(startsHidden(readCommandLine(arguments).options), hidden);
 }
 
-void TestStartUp::linkArgument_data()
+void TestStartUp::commandLine_data()
 {
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("qt");       // what QApplication is given
     QTest::addColumn<QString>("link");
-    QTest::newRow("none") << QStringList{"fenu_app", "--hidden"} << QString();
-    QTest::newRow("the desktop's %u") << QStringList{"fenu_app", "fenu:groupe?code=GRP-1"} << "fenu:groupe?code=GRP-1";
-    QTest::newRow("the first of two") << QStringList{"fenu_app", "Fenu:ami?code=A", "fenu:ami?code=B"} << "Fenu:ami?code=A";
-    QTest::newRow("the program's own name is no link") << QStringList{"fenu:app"} << QString();
-    QTest::newRow("another scheme") << QStringList{"fenu_app", "https://fenu.fr"} << QString();
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("refused");
+    const QString program = QStringLiteral("/usr/bin/fenu_app");
+    const QString link = QStringLiteral("fenu:ami?code=ABCD-EFGH");
+    const QStringList alone{program};
+
+    QTest::newRow("no link: Qt and the program read it all")
+        << QStringList{program, "--hidden", "-platform", "offscreen"} << QStringList{program, "--hidden", "-platform", "offscreen"}
+        << QString() << QStringList{"--hidden", "-platform", "offscreen"} << false;
+    QTest::newRow("registered position") << QStringList{program, "--link", link} << alone << link << QStringList() << false;
+    QTest::newRow("bare link alone, as older entries wrote it") << QStringList{program, "FENU:ami?code=A"} << alone
+                                                                << "FENU:ami?code=A" << QStringList() << false;
+    // Each of these is what a quote in the link adds on Windows.
+    for (const char *option : {"-platformpluginpath", "-platform", "-plugin", "-stylesheet", "--hidden"})
+        QTest::addRow("link then %s", option)
+            << QStringList{program, "--link", link, QString::fromLatin1(option), "\\\\host\\share"} << alone << QString()
+            << QStringList() << true;
+    QTest::newRow("option before a bare link") << QStringList{program, "-platform", "nope", link} << alone << QString()
+                                               << QStringList() << true;
+    QTest::newRow("two links") << QStringList{program, "--link", link, "fenu:groupe?code=ABCD-EFGH"} << alone
+                               << QString() << QStringList() << true;
+    QTest::newRow("two bare links") << QStringList{program, link, link} << alone << QString() << QStringList() << true;
+    QTest::newRow("--link without a link") << QStringList{program, "--link"} << alone << QString() << QStringList() << true;
+    QTest::newRow("--link then another scheme") << QStringList{program, "--link", "https://fenu.fr"} << alone
+                                                << QString() << QStringList() << true;
+    // Read as the link, for the link model to refuse with its own words.
+    const QString quoted = link + QStringLiteral("\" -platform \"x");
+    QTest::newRow("a quote inside the link") << QStringList{program, "--link", quoted} << alone << quoted << QStringList()
+                                             << false;
+    const QString huge = QStringLiteral("fenu:ami?code=") + QString(100 * 1024, QLatin1Char('A'));
+    QTest::newRow("a link of 100 KB") << QStringList{program, "--link", huge} << alone << huge << QStringList() << false;
+    QTest::newRow("the program's own name is no link") << QStringList{"fenu:app"} << QStringList{"fenu:app"} << QString()
+                                                       << QStringList() << false;
 }
 
-void TestStartUp::linkArgument()
+void TestStartUp::commandLine()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(QStringList, qt);
     QFETCH(QString, link);
-    QCOMPARE(::linkArgument(arguments), link);
+    QFETCH(QStringList, options);
+    QFETCH(bool, refused);
+    const CommandLine read = readCommandLine(arguments);
+    QCOMPARE(read.qtArguments, qt);
+    QCOMPARE(read.link, link);
+    QCOMPARE(read.options, options);
+    QCOMPARE(read.refused, refused);
 }
 
 void TestStartUp::secondClaimAsksTheFirstToShow()
@@ -199,6 +236,13 @@ void TestStartUp::secondClaimHandsOverItsLink()
     QCOMPARE(shown.count(), 2);
     QCOMPARE(links.first().first().toString(), received);
     QCOMPARE(invite_link::parse(links.first().first().toString()).problem, invite_link::parse(link).problem);
+
+    // A command line that opened nothing says so through the first instance, and hands no link.
+    QSignalSpy refusals(&first, &SingleInstance::refusedReceived);
+    SingleInstance refused(key, runtime.path());
+    QVERIFY(!refused.claim(link, true));
+    QTRY_COMPARE(refusals.count(), 1);
+    QCOMPARE(links.count(), 1);
 }
 
 void TestStartUp::otherKeysAndLaterClaims()

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void fileThatDidNotReadIsKeptAside();
     void savedFileIsTheUsersAlone();
     void saveThatCouldNotWriteIsWrittenLater();
+    void fileThatCouldNotBeOpenedIsNeverWrittenOver();
     void openedMovesToFrontAndKeepsTwenty();
     void toggleFavoriteAppendsAtTheEnd();
 };
@@ -165,6 +166,45 @@ void TestAppPrefs::savedFileIsTheUsersAlone()
         | QFileDevice::WriteOther;
     QCOMPARE(QFileInfo(file()).permissions() & others, QFileDevice::Permissions{});
     QVERIFY(QFileInfo(file()).permissions() & QFileDevice::ReadOwner);
+}
+
+void TestAppPrefs::fileThatCouldNotBeOpenedIsNeverWrittenOver()
+{
+    const QByteArray theirs = R"({"keep_in_tray":false,"last_notice":300,"favorites":["a/b"],"recents":["c/d"]})";
+    write(theirs);
+    // Held by another program (an antivirus, a backup) until told otherwise.
+    bool held = true;
+    int reads = 0;
+    AppPrefs prefs = AppPrefs::load(file(), [&](const QString &path) -> std::optional<QByteArray> {
+        ++reads;
+        if (held)
+            return std::nullopt;
+        return AppPrefs::readFile(path);
+    });
+    QVERIFY(prefs.unread());
+    QVERIFY(prefs.favorites.isEmpty() && prefs.keepInTray && prefs.lastNotice == 0);
+
+    prefs.toggleFavorite(QStringLiteral("x/y"));
+    prefs.notifyTransfers = false;
+    prefs.save();
+    QCOMPARE(reads, 3);  // tried again at each save
+    QFile held1(file());
+    QVERIFY(held1.open(QIODevice::ReadOnly));
+    QCOMPARE(held1.readAll(), theirs);
+    QVERIFY(!QFile::exists(AppPrefs::keptAsideFile(file())));
+    QVERIFY(prefs.unread());
+
+    // Readable again: the file's values come back, with what was changed meanwhile.
+    held = false;
+    prefs.opened(QStringLiteral("e/f"));
+    QVERIFY(!prefs.unread());
+    QCOMPARE(prefs.favorites, (QStringList{"a/b", "x/y"}));
+    QCOMPARE(prefs.recents, (QStringList{"e/f", "c/d"}));
+    QCOMPARE(prefs.keepInTray, false);
+    QCOMPARE(prefs.notifyTransfers, false);
+    QCOMPARE(prefs.lastNotice, qint64(300));
+    QCOMPARE(AppPrefs::load(file()).toJson(), prefs.toJson());
+    QVERIFY(!QFile::exists(AppPrefs::keptAsideFile(file())));
 }
 
 void TestAppPrefs::openedMovesToFrontAndKeepsTwenty()

@@ -3,6 +3,7 @@
 #include "await_task.h"
 #include "recording_runner.h"
 #include "system/autostart.h"
+#include "system/link_handler.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -37,6 +38,10 @@ private Q_SLOTS:
     void registryRoundTrip_data();
     void registryRoundTrip();
     void unsupportedRunsNothing();
+    void regFromTheSystemFolder_data();
+    void regFromTheSystemFolder();
+    void linkHandlerWrittenOnlyWhenItDiffers_data();
+    void linkHandlerWrittenOnlyWhenItDiffers();
     void entryText_data();
     void entryText();
     void entryRoundTrip();
@@ -107,7 +112,7 @@ void TestAutostart::registryRoundTrip()
                                          : awaitTask(autostart.set(step == "on"));
     QCOMPARE(outcome.value, std::optional<bool>(result));
     QCOMPARE(_runner.runs.size(), 1);
-    QCOMPARE(_runner.runs[0].program, QStringLiteral("reg"));
+    QCOMPARE(_runner.runs[0].program, Autostart::regProgram());
     const QStringList expected = step == "query" ? Autostart::queryArguments("Fenu (portable)")
                                  : step == "on"  ? Autostart::addArguments("Fenu (portable)", "/opt/fenu/fenu_app")
                                                  : Autostart::deleteArguments("Fenu (portable)");
@@ -183,6 +188,52 @@ void TestAutostart::entryRoundTrip()
     hidden.close();
     QCOMPARE(awaitTask(installed.isEnabled()).value, std::optional<bool>(false));
     QVERIFY(_runner.runs.isEmpty());
+}
+
+void TestAutostart::regFromTheSystemFolder_data()
+{
+    QTest::addColumn<QString>("systemRoot");
+    QTest::addColumn<QString>("program");
+    QTest::newRow("the usual folder") << R"(C:\Windows)" << R"(C:\Windows\System32\reg.exe)";
+    QTest::newRow("another drive, a trailing backslash") << R"(D:\WINNT\)" << R"(D:\WINNT\System32\reg.exe)";
+    QTest::newRow("unset: never the search path") << QString() << R"(C:\Windows\System32\reg.exe)";
+}
+
+void TestAutostart::regFromTheSystemFolder()
+{
+    QFETCH(QString, systemRoot);
+    QFETCH(QString, program);
+    QCOMPARE(Autostart::regProgram(systemRoot), program);
+}
+
+void TestAutostart::linkHandlerWrittenOnlyWhenItDiffers_data()
+{
+    QTest::addColumn<int>("queryExit");
+    QTest::addColumn<QByteArray>("queryOutput");
+    QTest::addColumn<int>("writes");
+    const QByteArray ours = "\r\nHKEY_CURRENT_USER\\Software\\Classes\\fenu\\shell\\open\\command\r\n"
+                            "    (Default)    REG_SZ    \"C:\\Program Files\\Fenu\\fenu_app.exe\" --link \"%1\"\r\n\r\n";
+    QTest::newRow("already this program's") << 0 << ours << 0;
+    QTest::newRow("another program's") << 0 << QByteArray(ours).replace("Fenu\\fenu_app", "Other\\app") << 3;
+    QTest::newRow("the older form without --link") << 0 << QByteArray(ours).replace(" --link", "") << 3;
+    QTest::newRow("no key yet") << 1 << QByteArray() << 3;
+}
+
+void TestAutostart::linkHandlerWrittenOnlyWhenItDiffers()
+{
+    QFETCH(int, queryExit);
+    QFETCH(QByteArray, queryOutput);
+    QFETCH(int, writes);
+    _runner.runResult = [&](const RecordingRunner::Run &run) {
+        return run.arguments.value(0) == QLatin1String("query") ? ProcessResult{true, queryExit, queryOutput}
+                                                                : ProcessResult{true, 0, {}};
+    };
+    const auto outcome = awaitTask(LinkHandler(QStringLiteral(R"(C:\Program Files\Fenu\fenu_app.exe)")).set(true));
+    QCOMPARE(outcome.value, std::optional<bool>(true));
+    QCOMPARE(_runner.runs.size(), 1 + writes);
+    QCOMPARE(_runner.runs[0].arguments, LinkHandler::queryArguments());
+    for (const RecordingRunner::Run &run : std::as_const(_runner.runs))
+        QCOMPARE(run.program, Autostart::regProgram());
 }
 
 QTEST_GUILESS_MAIN(TestAutostart)

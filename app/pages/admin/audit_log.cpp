@@ -1,4 +1,5 @@
 #include "pages/admin/audit_log.h"
+#include "models/one_line.h"
 
 #include "theme/components/lazy_list.h"
 #include "theme/components/tone_label.h"
@@ -33,11 +34,13 @@ void AuditRow::setLine(const AuditLine &line)
 {
     const QString date = humanDate(line.at);
     QList<AuditSpan> spans = auditSpans(line);
+    for (AuditSpan &span : spans)
+        span.text = oneLine(span.text);
     if (date == _date && spans == _spans)
         return;
     _date = date;
     _spans = std::move(spans);
-    setAccessibleName(_date + QLatin1Char(' ') + auditText(line));
+    setAccessibleName(_date + QLatin1Char(' ') + oneLine(auditText(line)));
     update();
 }
 

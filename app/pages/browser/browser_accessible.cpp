@@ -1,4 +1,5 @@
 #include "pages/browser/browser_accessible.h"
+#include "models/one_line.h"
 
 #include "pages/browser/browser_list.h"
 #include "pages/browser/browser_model.h"
@@ -24,7 +25,7 @@ QList<EntryPart> partsOf(const BrowserListView *view, int row)
 // Every entry has the same parts: each one says which entry it acts on.
 QString partName(const BrowserListView *view, int row, EntryPart part)
 {
-    const QString entry = static_cast<BrowserModel *>(view->model())->entryAt(row).name;
+    const QString entry = oneLine(static_cast<BrowserModel *>(view->model())->entryAt(row).name);
     switch (part) {
     case EntryPart::Box:
         return QStringLiteral("Sélectionner ") + entry;

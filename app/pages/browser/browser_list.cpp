@@ -1,4 +1,5 @@
 #include "pages/browser/browser_list.h"
+#include "models/one_line.h"
 
 #include "icons/lu.h"
 #include "pages/browser/browser_accessible.h"
@@ -127,7 +128,7 @@ void BrowserDelegate::_paintRow(QPainter *p, const QStyleOptionViewItem &option,
     p->setFont(nameFont);
     p->setPen(t.ink);
     p->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-                QFontMetrics(nameFont).elidedText(e.name, Qt::ElideRight, nameRect.width()));
+                QFontMetrics(nameFont).elidedText(oneLine(e.name), Qt::ElideRight, nameRect.width()));
     const QFont small = textFont(TextStyle::BodySmall);
     p->setFont(small);
     p->setPen(t.muted);
@@ -182,13 +183,14 @@ void BrowserDelegate::_paintTile(QPainter *p, const QStyleOptionViewItem &option
     p->setPen(t.ink);
     const QFontMetrics fm(nameFont);
     // Two lines at most: the second one takes the rest, cut with an ellipsis.
-    QString first = e.name, second;
-    if (fm.horizontalAdvance(e.name) > nameRect.width()) {
-        int cut = int(e.name.size());
-        while (cut > 1 && fm.horizontalAdvance(e.name.left(cut)) > nameRect.width())
+    const QString name = oneLine(e.name);
+    QString first = name, second;
+    if (fm.horizontalAdvance(name) > nameRect.width()) {
+        int cut = int(name.size());
+        while (cut > 1 && fm.horizontalAdvance(name.left(cut)) > nameRect.width())
             --cut;
-        first = e.name.left(cut);
-        second = fm.elidedText(e.name.mid(cut), Qt::ElideRight, nameRect.width());
+        first = name.left(cut);
+        second = fm.elidedText(name.mid(cut), Qt::ElideRight, nameRect.width());
     }
     p->drawText(QRect(nameRect.left(), nameRect.top(), nameRect.width(), 18), Qt::AlignLeft | Qt::AlignVCenter, first);
     if (!second.isEmpty())

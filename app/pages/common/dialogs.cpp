@@ -1,4 +1,5 @@
 #include "pages/common/dialogs.h"
+#include "models/one_line.h"
 
 #include "theme/buttons.h"
 #include "theme/fz.h"
@@ -35,7 +36,7 @@ QDialog *dialogFrame(QWidget *context, const QString &title, const QString &obje
 void frameDialog(QDialog *dialog, const QString &title, const QString &objectName)
 {
     dialog->setObjectName(objectName);
-    dialog->setWindowTitle(title);
+    dialog->setWindowTitle(oneLine(title));
     dialog->setModal(true);
     auto *column = new QVBoxLayout(dialog);
     column->setContentsMargins(kStyle.padding, kStyle.padding, kStyle.padding, kStyle.padding);

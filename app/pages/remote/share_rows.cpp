@@ -1,4 +1,5 @@
 #include "pages/remote/share_rows.h"
+#include "models/one_line.h"
 
 #include "icons/lu.h"
 #include "theme/format.h"
@@ -64,8 +65,8 @@ void StarButton::setFavorite(bool favorite, const QString &shareName)
     if (shareName.isEmpty())
         setAccessibleName(toolTip());
     else
-        setAccessibleName(favorite ? QStringLiteral("Retirer %1 des favoris").arg(shareName)
-                                   : QStringLiteral("Ajouter %1 aux favoris").arg(shareName));
+        setAccessibleName(favorite ? QStringLiteral("Retirer %1 des favoris").arg(oneLine(shareName))
+                                   : QStringLiteral("Ajouter %1 aux favoris").arg(oneLine(shareName)));
     update();
 }
 
@@ -112,7 +113,7 @@ void paintText(QPainter &p, const QRect &area, const QFont &font, const QColor &
     p.setFont(font);
     p.setPen(color);
     p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               QFontMetrics(font).elidedText(text, Qt::ElideRight, area.width()));
+               QFontMetrics(font).elidedText(oneLine(text), Qt::ElideRight, area.width()));
 }
 
 void paintIcon(QPainter &p, const QRect &area, const QString &name, int size, const QColor &color, qreal dpr)
@@ -224,7 +225,7 @@ void ShareItem::setShare(const RemoteShare &share, bool favorite)
     // The parts take their new places now: the row may be painted before the layout's turn.
     contentLayout()->invalidate();
     contentLayout()->activate();
-    setAccessibleName(shareAccessibleName(share));
+    setAccessibleName(oneLine(shareAccessibleName(share)));
     setProperty("shareKey", share.key());
     _star->setProperty("shareKey", share.key());
     update();

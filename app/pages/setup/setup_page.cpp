@@ -4,6 +4,8 @@
 #include "api/api_exception.h"
 #include "icons/lu.h"
 #include "models/join_form.h"
+#include "models/one_line.h"
+#include "pages/common/dialogs.h"
 #include "pages/common/guarded_action.h"
 #include "theme/buttons.h"
 #include "theme/components/card.h"
@@ -104,6 +106,19 @@ SetupPage::SetupPage(const QJsonObject &status, ChangeCallback onChanged, QWidge
     _deviceName = addField(column, QStringLiteral("Nom de cet appareil (facultatif)"), QStringLiteral("monitor"),
                            QStringLiteral("PC du salon"), "deviceName");
 
+    // Where the button leads, said before it: the host alone, and what to check about it.
+    _destination = new PlainLabel(card);
+    _destination->setObjectName(QStringLiteral("destination"));
+    _destination->setFont(textFont(TextStyle::BodyMedium));
+    _warnings = new ToneLabel(QString(), &Fz::warn, card);
+    _warnings->setObjectName(QStringLiteral("warnings"));
+    _warnings->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    _warnings->setFont(textFont(TextStyle::BodySmall));
+    column->addSpacing(kStyle.fieldGap - kStyle.spacing);
+    column->addWidget(_destination);
+    column->addWidget(_warnings);
+    connect(_coordinator, &QLineEdit::textChanged, this, [this] { _render(); });
+
     // The agent's words: plain text only.
     _errorLabel = new ToneLabel(QString(), &Fz::danger, card);
     _errorLabel->setObjectName(QStringLiteral("error"));
@@ -152,6 +167,30 @@ void SetupPage::setStatus(const QJsonObject &status)
 
 void SetupPage::fillFromLink(const QString &coordinator, const QString &code)
 {
+    const auto typedOther = [](const QLineEdit *field, const QString &value) {
+        return !field->text().trimmed().isEmpty() && field->text().trimmed() != value;
+    };
+    if (typedOther(_coordinator, coordinator) || typedOther(_code, code))
+        _askThenFill(coordinator, code);
+    else
+        _fill(coordinator, code);
+}
+
+QCoro::Task<> SetupPage::_askThenFill(QString coordinator, QString code)
+{
+    QPointer<SetupPage> self(this);
+    const QString host = join::destination(coordinator).host;
+    const bool replace = co_await confirm(
+        this, QStringLiteral("Remplacer ce que tu as saisi ?"),
+        QStringLiteral("Le lien ouvert mène à %1 avec son propre code. Tes saisies seront remplacées.")
+            .arg(oneLine(host.isEmpty() ? coordinator : host)),
+        QStringLiteral("Remplacer"));
+    if (self && replace)
+        self->_fill(coordinator, code);
+}
+
+void SetupPage::_fill(const QString &coordinator, const QString &code)
+{
     _coordinator->setText(coordinator);
     _coordinator->setCursorPosition(0);
     _code->setText(code);
@@ -198,4 +237,15 @@ void SetupPage::_render()
     _button->setText(_busy ? kJoining : kJoin);
     _button->setAccessibleName(_button->text());
     _device->setText(join::deviceLine(_status));
+
+    const join::Destination where = join::destination(_coordinator->text());
+    const QFontMetrics metrics(_destination->font());
+    const int room = kStyle.maxWidth - 2 * kStyle.padding - metrics.horizontalAdvance(join::destinationLine({}));
+    const QString host = join::elideHost(oneLine(where.host), room,
+                                         [&metrics](const QString &text) { return metrics.horizontalAdvance(text); });
+    _destination->setVisible(!where.host.isEmpty());
+    _destination->setText(join::destinationLine(host));
+    _destination->setAccessibleName(join::destinationLine(oneLine(where.host)));
+    _warnings->setVisible(!where.warnings.isEmpty());
+    _warnings->setText(where.warnings.join(QLatin1Char('\n')));
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 class GuardedAction;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class ToneLabel;
@@ -29,6 +30,7 @@ public:
     QCoro::Task<> join();
     // The coordinator's address and the code of an invitation link, checked by the link model:
     // both fields replaced together, shown as they are; the person confirms with the button.
+    // Over other values already typed, the person is asked first.
     void fillFromLink(const QString &coordinator, const QString &code);
 
     bool busy() const { return _busy; }
@@ -40,10 +42,14 @@ public:
     QPushButton *joinButton() const { return _button; }
     ToneLabel *errorLabel() const { return _errorLabel; }
     ToneLabel *deviceLabel() const { return _device; }
+    QLabel *destinationLabel() const { return _destination; }
+    ToneLabel *warningsLabel() const { return _warnings; }
 
 private:
     QCoro::Task<> _join();
     void _render();
+    void _fill(const QString &coordinator, const QString &code);
+    QCoro::Task<> _askThenFill(QString coordinator, QString code);
 
     ChangeCallback _onChanged;
     QJsonObject _status;
@@ -58,4 +64,6 @@ private:
     GuardedAction *_joinAction;
     ToneLabel *_errorLabel;
     ToneLabel *_device;
+    QLabel *_destination;
+    ToneLabel *_warnings;
 };

@@ -1,4 +1,5 @@
 #include "theme/components/announcer.h"
+#include "models/one_line.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -80,7 +81,7 @@ void announce(QWidget *context, const QString &text)
     if (text.isEmpty())
         return;
     if (Announcer *announcer = announcerOf(context, true))
-        announcer->say(text);
+        announcer->say(oneLine(text));
 }
 
 QString lastAnnouncement(QWidget *context)

@@ -1,4 +1,5 @@
 #include "theme/components/chip.h"
+#include "models/one_line.h"
 
 #include "icons/lu.h"
 #include "theme/text_styles.h"
@@ -21,8 +22,9 @@ Chip::Chip(QWidget *parent) : QWidget(parent)
     connect(&Theme::instance(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
-void Chip::setText(const ChipText &text)
+void Chip::setText(const ChipText &outside)
 {
+    const ChipText text{outside.icon, oneLine(outside.label), oneLine(outside.detail)};
     if (text == _text)
         return;
     _text = text;

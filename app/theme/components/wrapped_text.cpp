@@ -1,4 +1,5 @@
 #include "theme/components/wrapped_text.h"
+#include "models/one_line.h"
 
 #include "theme/theme.h"
 
@@ -12,8 +13,9 @@ WrappedText::WrappedText(const QFont &font, int lines, QWidget *parent) : QWidge
     connect(&Theme::instance(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
-void WrappedText::setText(const QString &text)
+void WrappedText::setText(const QString &outside)
 {
+    const QString text = oneLine(outside);
     if (text == _text)
         return;
     _text = text;

@@ -25,11 +25,54 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QAccessible>
+#include <QPaintEngine>
 #include <QtTest>
 
 using namespace std::chrono_literals;
 
 namespace {
+
+// Keeps the text of every item painted on it.
+class TextRecorder final : public QPaintDevice
+{
+public:
+    QStringList texts;
+    QPaintEngine *paintEngine() const override { return &_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return 1100;
+        case PdmHeight: return 200;
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        case PdmDepth: return 32;
+        default: return 1;
+        }
+    }
+
+private:
+    class Engine final : public QPaintEngine
+    {
+    public:
+        explicit Engine(QStringList &texts) : _texts(texts) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        // Shapes end here, not in the defaults that turn each into the other.
+        void drawPath(const QPainterPath &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF &, const QTextItem &item) override { _texts.append(item.text()); }
+        Type type() const override { return User; }
+
+    private:
+        QStringList &_texts;
+    };
+    mutable Engine _engine{texts};
+};
 const QByteArray kShares = R"([
  {"device_id":"d1","share_id":"s1","share_name":"Photos","owner":"u-alice","owner_name":"Alice","device_name":"Portable",
   "online":true,"last_seen":null,"rights":"read","groups":[{"id":"g1","name":"Famille"}],"direct":false},
@@ -117,6 +160,7 @@ private Q_SLOTS:
     void failedLoadShowsTextUntilALoadSucceeds();
     void listWithCountsRowsAndAccessibleNames();
     void starTogglesFavouriteAndCounts();
+    void namesWithControlsShowAsTheyAre();
     void starShowsTheFavouritesNotTheClick();
     void filterMenuLabelAndClear();
     void sortAndViewButtons();
@@ -189,6 +233,26 @@ void TestRemotePage::listWithCountsRowsAndAccessibleNames()
     QTRY_COMPARE(rows(*page).size(), 2);
     QCOMPARE(page->findChild<QLabel *>(QStringLiteral("count"))->text(), QStringLiteral("2 partages"));
     QVERIFY(side(*page, "person:u-alice")->isSelected());
+}
+
+// A share named to pass for a document, by an owner whose name breaks lines: the row paints
+// and reads the characters in their real order, on one line.
+void TestRemotePage::namesWithControlsShowAsTheyAre()
+{
+    auto page = makePage(QByteArray(R"([{"device_id":"d1","share_id":"s1","share_name":"facture\u202Efdp.exe",
+      "owner":"u-x","owner_name":"Ali\nce","device_name":"Tour\u2066","online":true,"last_seen":null,"rights":"read",
+      "groups":null,"direct":true}])"));
+    QTRY_COMPARE(rows(*page).size(), 1);
+    HoverRow *row = rows(*page).first();
+    QCOMPARE(row->accessibleName(), QStringLiteral("facturefdp.exe, Ali ce, Tour, Lecture, En ligne"));
+    TextRecorder painted;
+    row->render(&painted);
+    QVERIFY2(painted.texts.contains(QStringLiteral("facturefdp.exe")), qPrintable(painted.texts.join(QLatin1Char('|'))));
+    for (const QString &text : std::as_const(painted.texts))
+        QVERIFY2(!text.contains(QChar(0x202E)) && !text.contains(QChar(0x2066)) && !text.contains(QLatin1Char('\n')),
+                 qPrintable(text));
+    const QString star = row->findChild<QAbstractButton *>()->accessibleName();
+    QVERIFY2(star.contains(QStringLiteral("facturefdp.exe")), qPrintable(star));
 }
 
 // Screen readers hear the star's state: it follows the favourites, and a click that changed

@@ -1,6 +1,6 @@
 // Window pictures of the joining screen for looking at them, against the scripted agent:
 // FENU_APPEARANCE=light|dark setup_shots <folder> saves joining, joining-link (filled in by an
-// invitation link), joining-error and joining-busy PNGs (suffixed with the appearance). An optional second argument gives the window size, WxH.
+// invitation link), joining-lure and joining-address (where it leads, with warnings), joining-error and joining-busy PNGs (suffixed with the appearance). An optional second argument gives the window size, WxH.
 #include "api/agent.h"
 #include "fake_agent.h"
 #include "main/fenu_app.h"
@@ -54,6 +54,12 @@ int main(int argc, char **argv)
     window.shell()->openLink(
         QStringLiteral("fenu:rejoindre?coordinateur=https://coordinateur.exemple.fr:7443&code=ABCD-EFGH-JKLM"));
     saved = save(QStringLiteral("joining-link")) && saved;
+
+    // Where a lure leads: the host cut in its middle, the warnings under it.
+    page->coordinatorField()->setText(QStringLiteral("http://famille-dupont.fr.verification-compte.example.net:8443"));
+    saved = save(QStringLiteral("joining-lure")) && saved;
+    page->coordinatorField()->setText(QStringLiteral("http://192.0.2.7"));
+    saved = save(QStringLiteral("joining-address")) && saved;
 
     page->coordinatorField()->setText(QStringLiteral("https://coordinateur.exemple.fr"));
     page->codeField()->setText(QStringLiteral("ABCD-EFGH-JKLM"));

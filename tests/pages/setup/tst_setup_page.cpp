@@ -4,6 +4,7 @@
 #include "pages/setup/setup_page.h"
 #include "theme/components/tone_label.h"
 
+#include <QDialog>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
@@ -91,6 +92,7 @@ private Q_SLOTS:
     void retryClearsTheErrorAndShowsBusy();
     void failingChangeCallbackShowsItsText();
     void deviceLineFollowsTheStatus();
+    void linkShowsWhereItLeadsAndAsksBeforeReplacing();
 };
 
 void TestSetupPage::startsEmptyWithNamesInVisualOrder()
@@ -226,6 +228,41 @@ void TestSetupPage::deviceLineFollowsTheStatus()
     QCOMPARE(page->deviceLabel()->textFormat(), Qt::PlainText);
     page->setStatus(parse(R"({"device_id":"d-7f3a9c21e4b8aa"})"));
     QCOMPARE(page->deviceLabel()->text(), QStringLiteral("Appareil d-7f3a9c21e4…"));
+}
+
+void TestSetupPage::linkShowsWhereItLeadsAndAsksBeforeReplacing()
+{
+    auto page = makePage();
+    QVERIFY(page->destinationLabel()->isHidden());
+    page->fillFromLink(QStringLiteral("http://famille-dupont.fr.verification-compte.example.net:8443"),
+                       QStringLiteral("ABCD-EFGH-JKLM"));
+    const QString line = page->destinationLabel()->text();
+    QVERIFY2(line.startsWith(QStringLiteral("Tu vas rejoindre : ")) && line.endsWith(QStringLiteral(".example.net")), qPrintable(line));
+    QVERIFY(page->destinationLabel()->isVisible());
+    QCOMPARE(page->destinationLabel()->textFormat(), Qt::PlainText);
+    QVERIFY(page->warningsLabel()->text().contains(QStringLiteral("http://")));
+    QVERIFY(page->warningsLabel()->text().contains(QStringLiteral("port inhabituel (8443)")));
+
+    // Values typed by hand stay until the person says to replace them.
+    fill(*page, QStringLiteral("https://coord.exemple.fr"), QStringLiteral("WXYZ-WXYZ-WXYZ"), {}, {});
+    QVERIFY(page->warningsLabel()->isHidden());
+    page->fillFromLink(QStringLiteral("https://192.0.2.7"), QStringLiteral("ABCD-EFGH-JKLM"));
+    QDialog *asked = nullptr;
+    QTRY_VERIFY((asked = page->findChild<QDialog *>()) && asked->isVisible());
+    QCOMPARE(page->coordinatorField()->text(), QStringLiteral("https://coord.exemple.fr"));
+    asked->reject();
+    QTRY_VERIFY(!asked->isVisible());
+    QCOMPARE(page->coordinatorField()->text(), QStringLiteral("https://coord.exemple.fr"));
+    QCOMPARE(page->codeField()->text(), QStringLiteral("WXYZ-WXYZ-WXYZ"));
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    page->fillFromLink(QStringLiteral("https://192.0.2.7"), QStringLiteral("ABCD-EFGH-JKLM"));
+    QTRY_VERIFY((asked = page->findChild<QDialog *>()) && asked->isVisible());
+    asked->accept();
+    QTRY_COMPARE(page->coordinatorField()->text(), QStringLiteral("https://192.0.2.7"));
+    QCOMPARE(page->destinationLabel()->text(), QStringLiteral("Tu vas rejoindre : 192.0.2.7"));
+    QVERIFY(page->warningsLabel()->text().contains(QStringLiteral("une adresse IP")));
+    QCOMPARE(_fake->count(kJoinPath), 0);  // nothing goes before « Rejoindre »
 }
 
 QTEST_MAIN(TestSetupPage)

@@ -60,7 +60,7 @@ reg | link-reg)
     done
     [ "$runs" -ge 2 ] || { echo "FAIL: only $runs reg runs for the link handler" >&2; exit 1; }
     read_back=$(reg link-query) || { echo "FAIL: reg query after adding the link handler" >&2; exit 1; }
-    expected="REG_SZ    \"$program\" \"%1\""
+    expected="REG_SZ    \"$program\" --link \"%1\""
     grep -qF -- "$expected" <<<"$read_back" ||
       { printf 'FAIL: read back:\n%s\nexpected a line ending:\n%s\n' "$read_back" "$expected" >&2; exit 1; }
     protocol=$("$WINE" reg query 'HKCU\Software\Classes\fenu' /v 'URL Protocol' 2>&1 | tr -d '\r') ||
