@@ -47,6 +47,9 @@ done
 WINEPATH=$(IFS=';'; echo "${paths[*]}")
 export WINEPATH
 
+# The offscreen platform of a Windows Qt reads fonts from a folder, not from the system.
+[ "${QT_QPA_PLATFORM:-}" = offscreen ] && export QT_QPA_FONTDIR=${QT_QPA_FONTDIR:-/usr/share/fonts/truetype/dejavu}
+
 # Wine passes no QT_* variable of the environment on to Windows programs; the prefix's own
 # user environment (HKCU\Environment, read from user.reg at start) carries them instead.
 {
