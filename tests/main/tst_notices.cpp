@@ -1,6 +1,7 @@
 #include "recording_desktop.h"
 #include "fake_native.h"
 #include "api/agent.h"
+#include "api/transfer_reader.h"
 #include "await_task.h"
 #include "fake_agent.h"
 #include "main/notices.h"
@@ -32,6 +33,7 @@ struct Rig {
     FakeNative native{pair.native()};
     AppWindow window;
     GlanceFeed feed;
+    TransferReader reader{feed};
     std::unique_ptr<Shell> shell;
     QByteArray status = R"({"enrolled":true,"active_transfers":1})";
     int statusCode = 200;
@@ -67,7 +69,7 @@ struct Rig {
         Shell::Options options;
         options.pollInterval = 1h;
         options.window = &window;
-        options.feed = &feed;
+        options.reader = &reader;
         shell = std::make_unique<Shell>(options);
         shell->show();
         QTRY_VERIFY(shell->state() == AgentState::ready);
