@@ -159,6 +159,7 @@ private Q_SLOTS:
     void switchedOffThenOn();
     void nothingIsReadAtLaunchWhenNothingMoves();
     void anOlderReadingAfterANewerOneChangesNothing();
+    void aFailedTransferEndsItsBatch();
     void aSlowQueueIsReadOnceAtATime();
     void endedTransfersAreSpoken();
     void taskbarFollowsTheQueueWithNoticesOnOrOff_data();
@@ -346,6 +347,31 @@ void TestNotices::anOlderReadingAfterANewerOneChangesNothing()
     QCOMPARE(page.transfer(1)->value("state").toString(), QStringLiteral("done"));
     QCOMPARE(rig.notices(), (QList<Notice>{{QStringLiteral("Téléchargement terminé"), QStringLiteral("a")}}));
     QTRY_COMPARE_WITH_TIMEOUT(rig.progress(), (QStringList{"normal 100 1", "normal 500 1", "normal 1000 0", "none 0 0"}), 5000);
+}
+
+// A failure is shown for a moment, then the batch ends: the queue is no longer read while nothing
+// moves, and the next transfer's bar starts from zero, green.
+void TestNotices::aFailedTransferEndsItsBatch()
+{
+    Rig rig;
+    rig.transfers = R"([{"id":1,"state":"running","name":"a","direction":"download","size":100,"done":50}])";
+    rig.poll();
+    QTRY_COMPARE(rig.progress(), QStringList{"normal 500 1"});
+    rig.status = R"({"enrolled":true,"active_transfers":0})";
+    rig.transfers = R"([{"id":1,"state":"failed","error":"Source injoignable","name":"a","direction":"download","size":100,"done":50}])";
+    rig.poll();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.progress(), (QStringList{"normal 500 1", "error 500 0", "none 0 0"}), 5000);
+
+    const int reads = rig.fake.count("/api/transfers");
+    rig.poll();
+    QVERIFY(sentinelPassed(rig.fake));
+    QCOMPARE(rig.fake.count("/api/transfers"), reads);
+
+    rig.status = R"({"enrolled":true,"active_transfers":1})";
+    rig.transfers = R"([{"id":1,"state":"failed","name":"a","direction":"download","size":100,"done":50},)"
+                    R"({"id":2,"state":"running","name":"b","direction":"download","size":100,"done":0}])";
+    rig.poll();
+    QTRY_COMPARE(rig.progress().constLast(), QStringLiteral("normal 0 1"));
 }
 
 // Status polls overlap when the agent is slow; two readings of the queue from the same states
