@@ -12,6 +12,7 @@
 #include "main/toast.h"
 #include "main/sidebar.h"
 #include "main/taskbar_relay.h"
+#include "api/transfer_reader.h"
 #include "models/glance_feed.h"
 #include "main/roles.h"
 #include "main/screens.h"
@@ -43,7 +44,7 @@ Shell::Shell(QWidget *parent) : Shell(Options{}, parent) {}
 Shell::Shell(Options options, QWidget *parent)
     : QWidget(parent), _options(std::move(options)), _refreshTimer(new QTimer(this)),
       _window(_options.window ? _options.window : &AppWindow::instance()),
-      _feed(_options.feed ? *_options.feed : GlanceFeed::instance()), _taskbar(new TaskbarRelay(_feed, *_window, this)),
+      _reader(_options.reader ? *_options.reader : TransferReader::instance()), _feed(_reader.feed()), _taskbar(new TaskbarRelay(_feed, *_window, this)),
       _views(new QStackedLayout)
 {
     setObjectName(QStringLiteral("shell"));
@@ -54,6 +55,7 @@ Shell::Shell(Options options, QWidget *parent)
     _sidebar = new Sidebar(this);
     connect(_sidebar, &Sidebar::pageSelected, this, &Shell::setPage);
     connect(&agent(), &Agent::transfersTouched, this, [this] { _transferLooks = 2; });
+    connect(&_reader, &TransferReader::taken, this, [this](const TransferReader::Queue &queue) { _onQueue(*queue); });
     row->addWidget(_sidebar);
     row->addWidget(new Divider(Qt::Vertical, this));  // between the sidebar and the content
     auto *content = new ContoursBackground(this);

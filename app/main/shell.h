@@ -18,6 +18,7 @@
 class AgentDown;
 class AppWindow;
 class GlanceFeed;
+class TransferReader;
 class TaskbarRelay;
 class QStackedLayout;
 class QTimer;
@@ -36,7 +37,7 @@ public:
         std::chrono::milliseconds pollInterval{3000};
         PageSlots::Factory pageFactory = PageSlots::defaultFactory();
         AppWindow *window = nullptr;   // the program's bridge when none is given
-        GlanceFeed *feed = nullptr;    // the program's when none is given
+        TransferReader *reader = nullptr;   // the program's when none is given
     };
 
     explicit Shell(QWidget *parent = nullptr);
@@ -84,6 +85,7 @@ public:
     UpdateBanner *updateBanner() const { return _updateBanner; }
     SecurityBanner *securityBanner() const { return _securityBanner; }
     TaskbarRelay *taskbar() const { return _taskbar; }
+    TransferReader &transferReader() const { return _reader; }
 
 Q_SIGNALS:
     // After every redraw: the frame (sidebar, banners) follows the shell's state.
@@ -93,6 +95,7 @@ private:
     QCoro::Task<> _boot();
     void _render();
     void _notify(const struct Notice &notice);
+    void _onQueue(const TransferQueue &queue);
     void _applyLink();
 
     Options _options;
@@ -110,13 +113,13 @@ private:
     int _pollCount = 0;
     LatestAnswer _polls;
     LatestAnswer _socialLoads;
-    transfer_watch::Known _transfers;
+    transfer_watch::Watch _transfers;
     bool _watching = false;        // a reading of the queue is on its way
-    bool _transfersLive = false;   // the last reading had something running, queued or retrying
     int _transferLooks = 0;        // readings still due since the client asked for a transfer
     bool _quitting = false;
     std::optional<invite_link::Link> _link;  // read, waiting for the agent's first answer
     AppWindow *_window;
+    TransferReader &_reader;
     GlanceFeed &_feed;
     TaskbarRelay *_taskbar;
 

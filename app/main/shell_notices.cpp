@@ -1,17 +1,15 @@
 #include "api/agent.h"
+#include "api/transfer_reader.h"
 #include "models/one_line.h"
 #include "api/json.h"
 #include "main/notices.h"
 #include "main/shell.h"
 #include "main/toast.h"
 #include "models/glance_feed.h"
-#include "models/transfer_watch.h"
 #include "system/app_prefs.h"
 #include "theme/components/announcer.h"
 #include "window/app_window.h"
 
-#include <QtConcurrent/QtConcurrentRun>
-#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
 
 namespace {
@@ -48,39 +46,36 @@ void Shell::_notify(const Notice &notice) { _window->notify(oneLine(notice.title
 
 QCoro::Task<> Shell::_watchTransfers()
 {
-    const bool notify = prefs().notifyTransfers;
     const qint64 active = json::toInt(_lastStatus.value(QStringLiteral("active_transfers")));
-    // The queue is read while something moves, once at the start, after the client asked for a
-    // transfer (a small file ends between two polls), and until the taskbar's batch ends.
-    if (active <= 0 && _transfers.read && _transferLooks == 0 && !_transfersLive && !_feed.open())
+    // Read while the agent counts something moving or a recorded state is still live; besides,
+    // after the client asked for a transfer (a small file ends between two polls) and until the
+    // taskbar's batch ends. Nothing moving at launch asks for nothing.
+    if (!_transfers.due(active, prefs().notifyTransfers) && _transferLooks == 0 && !_feed.open())
         co_return;
 
-    // One reading at a time: two started from the same states would both report the same ends.
+    // One request at a time: a slow agent would otherwise be asked again at every poll.
     if (_watching)
         co_return;
     _watching = true;
     QPointer<Shell> self(this);
-    std::optional<transfer_watch::Reading> reading;
-    try {
-        const QByteArray body = co_await agent().transfersReply();
-        if (self)
-            reading = co_await QtConcurrent::run(&transfer_watch::read, body, _transfers, notify);
-    } catch (const std::exception &) {
-        // The next poll asks again.
-    }
+    const bool taken = co_await _reader.read();
     if (!self)
         co_return;
     _watching = false;
-    if (!reading)
-        co_return;
-    _feed.take(reading->items);
-    _transferLooks = qMax(0, _transferLooks - 1);
-    _transfers = std::move(reading->known);
-    _transfersLive = reading->live;
+    if (taken)
+        _transferLooks = qMax(0, _transferLooks - 1);
+}
+
+// Every reading of the queue, the transfers screen's included, is compared once, in the order
+// taken: a state change is announced by the first reading that shows it.
+void Shell::_onQueue(const TransferQueue &queue)
+{
+    const bool notify = prefs().notifyTransfers;
+    const transfer_watch::Outcome outcome = _transfers.take(queue, notify);
     // Screen readers hear every transfer that ended, on any page, the keyboard left where it is.
-    announce(this, reading->ended.join(QStringLiteral(". ")));
+    announce(this, outcome.ended.join(QStringLiteral(". ")));
     if (notify)
-        if (const std::optional<Notice> notice = transferNotice(reading->failed, reading->done))
+        if (const std::optional<Notice> notice = transferNotice(outcome.failed, outcome.done))
             _notify(*notice);
 }
 

@@ -53,8 +53,8 @@ QVariantMap TaskbarRelay::argument(const glance::View &view)
 void TaskbarRelay::_onView(const glance::View &view)
 {
     if (view.finished) {
-        // The bar reaches its end before it goes away.
-        _pending = argument({glance::State::normal, 1.0, 0, false});
+        // The bar reaches its end, or shows the failure, a moment before it goes away.
+        _pending = view.state == glance::State::error ? argument(view) : argument({glance::State::normal, 1.0, 0, false});
         _hold->start();
     } else if (view.state == glance::State::idle && _hold->isActive()) {
         return;  // the hold clears it

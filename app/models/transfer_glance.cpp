@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <limits>
 
 namespace glance {
 
@@ -18,7 +19,10 @@ Phase phaseOf(const QString &state)
         return Phase::cancelled;
     if (state == QLatin1String("paused"))
         return Phase::paused;
-    return Phase::moving;
+    // Verifying reads the file back at a rate the agent measures too.
+    if (state == QLatin1String("running") || state == QLatin1String("verifying"))
+        return Phase::moving;
+    return Phase::waiting;
 }
 
 Item itemOf(const QJsonObject &t)
@@ -34,7 +38,8 @@ Flow flowOf(const std::vector<Item> &items)
         // A paused or finished transfer may still carry the last rate it was measured at.
         if (item.phase != Phase::moving)
             continue;
-        (item.download ? flow.down : flow.up) += item.rate;
+        qint64 &sum = item.download ? flow.down : flow.up;
+        sum = item.rate > std::numeric_limits<qint64>::max() - sum ? std::numeric_limits<qint64>::max() : sum + item.rate;
     }
     return flow;
 }
@@ -120,8 +125,8 @@ View QueueProgress::_merge(const std::vector<Item> &sorted)
         const bool known = member != _members.cend() && member->id == item.id;
         if (known)
             ++member;
-        // Only what moves (or waits on the user) starts or joins the batch; old results do not.
-        if (!known && item.phase != Phase::moving && item.phase != Phase::paused)
+        // Only what is under way (or waits on the user) starts or joins the batch; old results do not.
+        if (!known && item.phase != Phase::moving && item.phase != Phase::waiting && item.phase != Phase::paused)
             continue;
         // A cancelled transfer stops counting.
         if (item.phase == Phase::cancelled)
@@ -134,10 +139,11 @@ View QueueProgress::_merge(const std::vector<Item> &sorted)
             _next.push_back(*member);
     _members.swap(_next);
 
-    int moving = 0, paused = 0, failed = 0;
+    int moving = 0, waiting = 0, paused = 0, failed = 0;
     double known = 0, done = 0;
     for (const Member &m : _members) {
         moving += m.phase == Phase::moving;
+        waiting += m.phase == Phase::waiting;
         paused += m.phase == Phase::paused;
         failed += m.phase == Phase::failed;
         if (m.size > 0) {
@@ -147,15 +153,20 @@ View QueueProgress::_merge(const std::vector<Item> &sorted)
     }
 
     View view;
-    if (moving == 0 && paused == 0 && failed == 0) {
+    view.progress = known > 0 ? std::clamp(done / known, 0.0, 1.0) : 0.0;
+    if (moving == 0 && waiting == 0 && paused == 0) {
+        // Nothing of the batch is under way: it ends, failed or not, and the next transfer
+        // starts a new one from zero.
         view.finished = !_members.empty();
+        view.state = failed > 0 ? State::error : State::idle;
+        if (failed == 0)
+            view.progress = 0;
         _members.clear();
     } else {
         view.count = moving;
-        view.progress = known > 0 ? std::clamp(done / known, 0.0, 1.0) : 0.0;
         if (failed > 0)
             view.state = State::error;
-        else if (moving == 0)
+        else if (moving == 0 && waiting == 0)
             view.state = State::paused;
         else
             view.state = known > 0 ? State::normal : State::indeterminate;

@@ -10,7 +10,9 @@
 // read "/api/transfers"; nothing here asks the agent for anything.
 namespace glance {
 
-enum class Phase : quint8 { moving, paused, failed, done, cancelled };
+// Moving: bytes flow now (running). Waiting: part of the batch, yet nothing flows (queued,
+// connecting, retrying, verifying …).
+enum class Phase : quint8 { moving, waiting, paused, failed, done, cancelled };
 
 // One transfer as these views need it; read with the rest of the queue.
 struct Item {
@@ -26,7 +28,8 @@ struct Item {
 Item itemOf(const QJsonObject &transfer);
 Phase phaseOf(const QString &state);
 
-// Bytes per second in each direction, as the agent measures them, over the moving transfers.
+// Bytes per second in each direction, as the agent measures them, over the moving transfers;
+// the sums stop at the largest value rather than wrap.
 struct Flow {
     qint64 down = 0;
     qint64 up = 0;
@@ -69,8 +72,10 @@ enum class State : quint8 { idle, normal, indeterminate, paused, error };
 struct View {
     State state = State::idle;
     double progress = 0;     // in [0, 1]; meaningful for normal, paused and error
-    int count = 0;           // transfers moving on their own
-    bool finished = false;   // idle because everything of the batch ended well, at this update
+    int count = 0;           // transfers moving bytes
+    // The batch ended at this update: well (state idle), or with a failure (state error), shown
+    // for a moment before the taskbar clears.
+    bool finished = false;
     bool operator==(const View &other) const = default;
 };
 
@@ -78,7 +83,8 @@ struct View {
 // read away from the window comes in this order, so a poll costs one pass, not a sort.
 void sortById(std::vector<Item> &items);
 
-// The batch: every transfer seen moving or paused since the queue was last idle. Progress is the
+// The batch: every transfer seen moving, waiting or paused since the queue was last idle; it ends
+// when none of its members is left moving, waiting or paused, failed members included. Progress is the
 // bytes done over the bytes known of its members; a member that finished keeps counting as full
 // after it leaves the list, one that leaves unfinished (cancelled, dropped, an agent that forgot
 // it) stops counting. Sizes the agent does not know count in the badge, never in the bytes.

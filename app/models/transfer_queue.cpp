@@ -8,7 +8,10 @@
 #include <QJsonDocument>
 #include <QSet>
 
+#include <atomic>
+
 namespace {
+std::atomic<int> parsed{0};
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 } // namespace
 
@@ -70,14 +73,18 @@ TransferQueue TransferQueue::read(const QJsonArray &list)
     return *fromBytes(json::compactText(QJsonDocument(list)));
 }
 
+int TransferQueue::parses() { return parsed.load(); }
+
 std::optional<TransferQueue> TransferQueue::fromBytes(const QByteArray &body)
 {
+    parsed.fetch_add(1);
     // The parsed tree is short-lived and several times the size of the text: what outlives it is
     // sized before it is built and the rest made after it is gone, so its room goes back whole.
     TransferQueue queue;
     std::vector<std::pair<qsizetype, qsizetype>> all = arrayElementSpans(body);
     std::vector<quint8> allowed;
     std::vector<glance::Item> items;
+    QStringList states;
     queue.ids.reserve(all.size());
     {
         QJsonArray list;
@@ -96,10 +103,12 @@ std::optional<TransferQueue> TransferQueue::fromBytes(const QByteArray &body)
         queue.ids.reserve(std::size_t(list.size()));
         allowed.reserve(std::size_t(list.size()));
         items.reserve(std::size_t(list.size()));
+        states.reserve(list.size());
         for (const QJsonValue &value : std::as_const(list)) {
             const QJsonObject t = json::object(value);
             queue.ids.push_back(transfers::id(t));
-            queue.finished = queue.finished || transfers::isFinished(transfers::state(t));
+            states.append(transfers::state(t));
+            queue.finished = queue.finished || transfers::isFinished(states.constLast());
             quint8 mask = 0;
             for (const BulkAction action : kBulkActions)
                 if (bulk::allows(action, t))
@@ -114,6 +123,7 @@ std::optional<TransferQueue> TransferQueue::fromBytes(const QByteArray &body)
     queue.spans.reserve(all.size());
     queue.bulkAllowed.reserve(all.size());
     queue.glance.reserve(all.size());
+    queue.states.reserve(qsizetype(all.size()));
     for (std::size_t i = 0; i < queue.ids.size(); ++i) {
         const qint64 id = queue.ids[i];
         if (seen.contains(id))
@@ -122,6 +132,7 @@ std::optional<TransferQueue> TransferQueue::fromBytes(const QByteArray &body)
         queue.spans.push_back(all[i]);
         queue.bulkAllowed.push_back(allowed[i]);
         queue.glance.push_back(items[i]);
+        queue.states.append(states.at(qsizetype(i)));
         for (const BulkAction action : kBulkActions)
             if (allowed[i] & (1u << int(action)))
                 ++queue.bulkCounts[std::size_t(action)];

@@ -28,6 +28,8 @@ struct TransferQueue {
     std::array<int, 3> bulkCounts{};
     // What the throughput graph and the taskbar read of each entry shown, by id.
     std::vector<glance::Item> glance;
+    // The state of each entry shown, for the transfer watch.
+    QStringList states;
 
     int count() const { return int(spans.size()); }
     QJsonObject at(int index) const;
@@ -35,6 +37,8 @@ struct TransferQueue {
     static TransferQueue read(const QJsonArray &list);
     // Nothing when the body is not a JSON array (the screen keeps what it shows).
     static std::optional<TransferQueue> fromBytes(const QByteArray &body);
+    // How many answers were parsed since the program started: each reading is parsed once.
+    static int parses();
 };
 
 // Where each element of a well-formed JSON array lies in its text; empty when the text is not one.

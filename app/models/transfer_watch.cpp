@@ -1,7 +1,6 @@
 #include "models/transfer_watch.h"
 
 #include "api/json.h"
-#include "api/reply.h"
 #include "models/transfers_state.h"
 
 namespace transfer_watch {
@@ -11,50 +10,57 @@ bool isLive(const QString &state)
     return state == QLatin1String("running") || state == QLatin1String("queued") || state == QLatin1String("retrying");
 }
 
-std::optional<Reading> read(const QByteArray &body, const Known &before, bool notify)
+bool Watch::due(qint64 active, bool notify) const
 {
-    QJsonArray list;
-    try {
-        list = expectArray(decodeReply(body), "/api/transfers");
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
-    Reading reading;
-    reading.items.reserve(std::size_t(list.size()));
-    reading.known.read = true;
-    // Switched off, the notices keep what they knew; back on, they compare with it.
-    reading.known.notified = before.notified;
-    reading.known.spoken.reserve(list.size());
-    for (const QJsonValue &value : std::as_const(list)) {
-        const QJsonObject transfer = json::object(value);
-        reading.items.push_back(glance::itemOf(transfer));
-        const qint64 id = transfers::id(transfer);
-        const QString state = transfers::state(transfer);
-        reading.live = reading.live || isLive(state);
+    return active > 0 || (notify && _notifiedLive > 0) || _spokenLive;
+}
+
+Outcome Watch::take(const TransferQueue &queue, bool notify)
+{
+    Outcome outcome;
+    const bool firstReading = !_read;
+    _read = true;
+    _spokenLive = false;
+    for (int i = 0; i < queue.count(); ++i) {
+        const qint64 id = queue.keys.at(i).toLongLong();
+        const QString &state = queue.states.at(i);
+        const bool live = isLive(state);
+        _spokenLive = _spokenLive || live;
 
         // Screen readers hear every end; one first seen already over began and ended between two
         // readings, unless this is the first reading, where it had ended before.
-        const auto spoken = before.spoken.constFind(id);
         const bool over = state == QLatin1String("done") || state == QLatin1String("failed");
-        if (over && (spoken != before.spoken.constEnd() ? *spoken != state : before.read))
-            reading.ended.append(json::toString(transfer.value(QLatin1String("name"))) + QStringLiteral(" : ")
+        auto spoken = _spoken.find(id);
+        const bool changed = spoken == _spoken.end() ? !firstReading : *spoken != state;
+        if (over && changed) {
+            const QJsonObject transfer = queue.at(i);
+            outcome.ended.append(json::toString(transfer.value(QLatin1String("name"))) + QStringLiteral(" : ")
                                  + transfers::stateLabel(transfer).text);
-        reading.known.spoken.insert(id, state);
+        }
+        if (spoken == _spoken.end())
+            _spoken.insert(id, state);
+        else if (*spoken != state)
+            *spoken = state;
 
         if (!notify)
             continue;
-        const auto notified = before.notified.constFind(id);
-        reading.known.notified.insert(id, state);
+        auto notified = _notified.find(id);
         // A transfer seen for the first time is only recorded.
-        if (notified == before.notified.constEnd() || *notified == state)
+        if (notified == _notified.end()) {
+            _notified.insert(id, state);
+            _notifiedLive += live;
             continue;
+        }
+        if (*notified == state)
+            continue;
+        _notifiedLive += int(live) - int(isLive(*notified));
+        *notified = state;
         if (state == QLatin1String("done"))
-            reading.done.append(transfer);
+            outcome.done.append(queue.at(i));
         else if (state == QLatin1String("failed"))
-            reading.failed.append(transfer);
+            outcome.failed.append(queue.at(i));
     }
-    glance::sortById(reading.items);
-    return reading;
+    return outcome;
 }
 
 } // namespace transfer_watch

@@ -22,6 +22,14 @@ QWidget *build(Shell &)
     return new Screen;
 }
 
+// The transfers screen reads the queue through the shell's reader, beside the transfer watch.
+QWidget *buildTransfers(Shell &shell)
+{
+    TransfersPage::Options options;
+    options.reader = &shell.transferReader();
+    return new TransfersPage(options);
+}
+
 // After each change of the people page the shell reloads its own copy (badges, notices).
 QWidget *buildPeople(Shell &shell)
 {
@@ -84,7 +92,7 @@ constexpr std::array kScreens{
     ScreenSpec{PageSlots::agents, "page-agents", "bot", "Agents", Gate::agents, Badge::none, &buildAgents},
     ScreenSpec{PageSlots::people, "page-people", "users", "Personnes", Gate::none, Badge::pending, &buildPeople},
     ScreenSpec{PageSlots::transfers, "page-transfers", "arrow-down-up", "Transferts", Gate::none,
-               Badge::activeTransfers, &build<TransfersPage>},
+               Badge::activeTransfers, &buildTransfers},
     ScreenSpec{PageSlots::settings, "page-settings", "sliders-horizontal", "Réglages", Gate::none, Badge::none,
                &buildSettings},
     ScreenSpec{PageSlots::admin, "page-admin", "shield-user", "Administration", Gate::staff, Badge::none, &buildAdmin},

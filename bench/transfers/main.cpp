@@ -1,3 +1,4 @@
+#include "api/transfer_reader.h"
 // Opens the transfers page onto a queue of 2 000 and of 20 000 transfers, from the poll's bytes
 // to the first painted frame, beside decoding the same bytes alone; then times one poll in which
 // 20 transfers moved (and one in which they also changed state), what the throughput graph and
@@ -92,7 +93,7 @@ void run(int count, QTextStream &out)
         settle(page);
         emptyMb = residentMb();
         // The page keeps the answer's bytes: a copy of its own is counted, as the reply's would be.
-        page.showQueue(*TransferQueue::fromBytes(QByteArray(first.constData(), first.size())));
+        page.showQueue(std::make_shared<const TransferQueue>(*TransferQueue::fromBytes(QByteArray(first.constData(), first.size()))));
         settle(page);
         fullMb = residentMb();
     }
@@ -111,16 +112,17 @@ void run(int count, QTextStream &out)
         page.show();
         settle(page);
         timer.restart();
-        page.showQueue(*TransferQueue::fromBytes(first));
+        page.showQueue(std::make_shared<const TransferQueue>(*TransferQueue::fromBytes(first)));
         settle(page);
         open.push_back(timer.nsecsElapsed() / 1e6);
     }
 
     GlanceFeed feed;
-    TransfersPage page(TransfersPage::Options{.feed = &feed});
+    TransferReader reader(feed);
+    TransfersPage page(TransfersPage::Options{.reader = &reader});
     page.resize(1000, 760);
     page.show();
-    page.showQueue(*TransferQueue::fromBytes(first));
+    page.showQueue(std::make_shared<const TransferQueue>(*TransferQueue::fromBytes(first)));
     settle(page);
     // The graph holds two full minutes of samples, as after a long download.
     qint64 atMs = 0;
@@ -143,7 +145,7 @@ void run(int count, QTextStream &out)
             page.throughput()->graph()->repaint();
             glance.push_back(timer.nsecsElapsed() / 1e6);
             timer.restart();
-            page.showQueue(std::move(queue));
+            page.showQueue(std::make_shared<const TransferQueue>(std::move(queue)));
             settle(page);
             (newStates ? statePoll : poll).push_back(timer.nsecsElapsed() / 1e6);
         }

@@ -99,11 +99,15 @@ class DesktopClient(walk.Client):
         })
         self.env = env
         self.process = None
+        self.openers = []
 
     def open(self, link):
-        """Opens the link as a desktop does; the opener ends once it has started the handler."""
-        opener = ["xdg-open", link] if shutil.which("xdg-open") else ["gio", "open", link]
-        subprocess.run(opener, env=self.env, check=True, timeout=30)
+        """Opens the link as a desktop does. Without a desktop session xdg-open runs the handler in
+        the foreground and waits for it, so the opener is left running and the test waits for the
+        client instead."""
+        opener = ["gio", "open", link] if shutil.which("gio") else ["xdg-open", link]
+        self.openers.append(subprocess.Popen(opener, env=self.env, stdin=subprocess.DEVNULL,
+                                             stdout=subprocess.DEVNULL, start_new_session=True))
 
     def running(self):
         """The built client's processes."""
@@ -112,18 +116,37 @@ class DesktopClient(walk.Client):
             if not entry.isdigit():
                 continue
             try:
-                if os.path.realpath("/proc/%s/exe" % entry) == self.program and Started(int(entry)).alive():
+                if (os.path.realpath("/proc/%s/exe" % entry) == self.program and self._ours(entry)
+                        and Started(int(entry)).alive()):
                     found.append(int(entry))
             except OSError:
                 continue
         return found
 
+    def _ours(self, pid):
+        """Started for this test's home, not another suite's run of the same program."""
+        with open("/proc/%s/environ" % pid, "rb") as f:
+            return ("FENU_HOME=" + self.home).encode() in f.read().split(b"\0")
+
     def close(self):
+        """Ends whatever the links started, found or not, and the openers still waiting."""
         if self.process is None:
             self._stop_agent()
-            shutil.rmtree(self.root, ignore_errors=True)
-            return
-        super().close()
+        else:
+            super().close()
+        for pid in self.running():
+            try:
+                Started(pid).kill()
+            except ProcessLookupError:
+                pass
+        for opener in self.openers:
+            if opener.poll() is None:
+                try:
+                    os.killpg(opener.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+            opener.wait()
+        shutil.rmtree(self.root, ignore_errors=True)
 
 
 def text_of(acc):

@@ -1,11 +1,13 @@
 #include "recording_desktop.h"
 #include "fake_native.h"
 #include "api/agent.h"
+#include "api/transfer_reader.h"
 #include "await_task.h"
 #include "fake_agent.h"
 #include "main/notices.h"
 #include "main/shell.h"
 #include "main/toast.h"
+#include "pages/transfers/transfers_page.h"
 #include "models/glance_feed.h"
 #include "recording_runner.h"
 #include "sentinel.h"
@@ -32,6 +34,7 @@ struct Rig {
     FakeNative native{pair.native()};
     AppWindow window;
     GlanceFeed feed;
+    TransferReader reader{feed};
     std::unique_ptr<Shell> shell;
     QByteArray status = R"({"enrolled":true,"active_transfers":1})";
     int statusCode = 200;
@@ -40,9 +43,11 @@ struct Rig {
     QByteArray me = R"({"user":{"role":"member"}})";
     QByteArray friends = R"({"incoming":[]})";
 
-    // The queue the client finds when it starts.
-    explicit Rig(QByteArray queue = "[]") : transfers(std::move(queue))
+    // The queue and the status the client finds when it starts.
+    explicit Rig(QByteArray queue = "[]", QByteArray startStatus = {}) : transfers(std::move(queue))
     {
+        if (!startStatus.isEmpty())
+            status = std::move(startStatus);
         fake.setHandler([this](const FakeAgent::Request &request) {
             const QString path = request.path();
             if (path == QLatin1String("/api/status"))
@@ -67,7 +72,7 @@ struct Rig {
         Shell::Options options;
         options.pollInterval = 1h;
         options.window = &window;
-        options.feed = &feed;
+        options.reader = &reader;
         shell = std::make_unique<Shell>(options);
         shell->show();
         QTRY_VERIFY(shell->state() == AgentState::ready);
@@ -150,7 +155,11 @@ private Q_SLOTS:
     void tooltip();
     void shellStartsTheWindowLinks();
     void transfersAreAnnouncedWhenTheyChange();
+    void switchedOffThenOn_data();
     void switchedOffThenOn();
+    void nothingIsReadAtLaunchWhenNothingMoves();
+    void anOlderReadingAfterANewerOneChangesNothing();
+    void aFailedTransferEndsItsBatch();
     void aSlowQueueIsReadOnceAtATime();
     void endedTransfersAreSpoken();
     void taskbarFollowsTheQueueWithNoticesOnOrOff_data();
@@ -249,15 +258,27 @@ void TestNotices::transfersAreAnnouncedWhenTheyChange()
     QCOMPARE(rig.notices().size(), 1);
 }
 
+void TestNotices::switchedOffThenOn_data()
+{
+    // What the agent counts as active once the transfer ended.
+    QTest::addColumn<QByteArray>("statusAfter");
+    QTest::newRow("the agent still counts one active") << QByteArray(R"({"enrolled":true,"active_transfers":1})");
+    QTest::newRow("the agent counts nothing active") << QByteArray(R"({"enrolled":true,"active_transfers":0})");
+}
+
+// Off, the transfer ends, on: the notice that was due is raised at the first poll after, decided
+// from the state recorded before switching off, not from what the last reading showed.
 void TestNotices::switchedOffThenOn()
 {
+    QFETCH(QByteArray, statusAfter);
+    prefs().notifyTransfers = true;
     Rig rig;
     rig.transfers = R"([{"id":1,"state":"running","name":"a","direction":"download"}])";
     rig.poll();
     prefs().notifyTransfers = false;
-    rig.transfers = R"([{"id":1,"state":"done","name":"a","direction":"download"},{"id":3,"state":"running","name":"b","direction":"upload"}])";
-    rig.poll();
+    rig.status = statusAfter;
     rig.transfers = R"([{"id":1,"state":"done","name":"a","direction":"download"},{"id":3,"state":"done","name":"b","direction":"upload"}])";
+    rig.poll();
     rig.poll();
     QVERIFY(rig.notices().isEmpty());
 
@@ -265,6 +286,92 @@ void TestNotices::switchedOffThenOn()
     prefs().notifyTransfers = true;
     rig.poll();
     QCOMPARE(rig.notices(), (QList<Notice>{{QStringLiteral("Téléchargement terminé"), QStringLiteral("a")}}));
+    // Announced, nothing is live any more: with nothing active the queue is not read again.
+    rig.status = R"({"enrolled":true,"active_transfers":0})";
+    const int reads = rig.fake.count("/api/transfers");
+    rig.poll();
+    QVERIFY(sentinelPassed(rig.fake));
+    QCOMPARE(rig.fake.count("/api/transfers"), reads);
+}
+
+void TestNotices::nothingIsReadAtLaunchWhenNothingMoves()
+{
+    Rig rig(R"([{"id":2,"state":"done","name":"old","direction":"download"}])", R"({"enrolled":true,"active_transfers":0})");
+    rig.poll();
+    QVERIFY(sentinelPassed(rig.fake));
+    QCOMPARE(rig.fake.count("/api/transfers"), 0);
+    // Something moves: the queue is read, once per poll.
+    rig.status = R"({"enrolled":true,"active_transfers":1})";
+    rig.poll();
+    QCOMPARE(rig.fake.count("/api/transfers"), 1);
+}
+
+// The transfers page and the watch read through one reader: each reading is parsed once and
+// reaches the page, the notices and the taskbar; one asked before another that was already
+// taken is dropped, so a finished batch is not reopened.
+void TestNotices::anOlderReadingAfterANewerOneChangesNothing()
+{
+    prefs().notifyTransfers = true;
+    Rig rig(R"([{"id":1,"state":"running","name":"a","direction":"download","size":100,"done":10}])");
+    TransfersPage::Options options;
+    options.interval = 1h;
+    options.reader = &rig.reader;
+    TransfersPage page(options);
+    QTRY_COMPARE(rig.progress(), QStringList{"normal 100 1"});
+
+    // A page poll: one request, one parse, shown by the page and compared by the watch.
+    int requests = rig.fake.count("/api/transfers");
+    int parses = TransferQueue::parses();
+    rig.transfers = R"([{"id":1,"state":"running","name":"a","direction":"download","size":100,"done":50}])";
+    awaitTask(page.load());
+    QCOMPARE(rig.fake.count("/api/transfers"), requests + 1);
+    QCOMPARE(TransferQueue::parses(), parses + 1);
+    QCOMPARE(page.tick(), 1);
+    QTRY_COMPARE(rig.progress().constLast(), QStringLiteral("normal 500 1"));
+
+    // The watch's reading is slow; the page's, asked after it, comes back first with the end.
+    requests = rig.fake.count("/api/transfers");
+    parses = TransferQueue::parses();
+    rig.transfersDelayMs = 400;
+    QCoro::Task<> watch = rig.shell->refresh();
+    QTRY_COMPARE(rig.fake.count("/api/transfers"), requests + 1);
+    rig.transfersDelayMs = 0;
+    rig.transfers = R"([{"id":1,"state":"done","name":"a","direction":"download","size":100,"done":100}])";
+    awaitTask(page.load());
+    awaitTask(std::move(watch));
+    rig.native.flush();
+    QCOMPARE(rig.fake.answered("/api/transfers"), requests + 2);
+    // The late reading was not even parsed, and neither the page, the notices nor the bar moved back.
+    QCOMPARE(TransferQueue::parses(), parses + 1);
+    QCOMPARE(page.tick(), 2);
+    QCOMPARE(page.transfer(1)->value("state").toString(), QStringLiteral("done"));
+    QCOMPARE(rig.notices(), (QList<Notice>{{QStringLiteral("Téléchargement terminé"), QStringLiteral("a")}}));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.progress(), (QStringList{"normal 100 1", "normal 500 1", "normal 1000 0", "none 0 0"}), 5000);
+}
+
+// A failure is shown for a moment, then the batch ends: the queue is no longer read while nothing
+// moves, and the next transfer's bar starts from zero, green.
+void TestNotices::aFailedTransferEndsItsBatch()
+{
+    Rig rig;
+    rig.transfers = R"([{"id":1,"state":"running","name":"a","direction":"download","size":100,"done":50}])";
+    rig.poll();
+    QTRY_COMPARE(rig.progress(), QStringList{"normal 500 1"});
+    rig.status = R"({"enrolled":true,"active_transfers":0})";
+    rig.transfers = R"([{"id":1,"state":"failed","error":"Source injoignable","name":"a","direction":"download","size":100,"done":50}])";
+    rig.poll();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.progress(), (QStringList{"normal 500 1", "error 500 0", "none 0 0"}), 5000);
+
+    const int reads = rig.fake.count("/api/transfers");
+    rig.poll();
+    QVERIFY(sentinelPassed(rig.fake));
+    QCOMPARE(rig.fake.count("/api/transfers"), reads);
+
+    rig.status = R"({"enrolled":true,"active_transfers":1})";
+    rig.transfers = R"([{"id":1,"state":"failed","name":"a","direction":"download","size":100,"done":50},)"
+                    R"({"id":2,"state":"running","name":"b","direction":"download","size":100,"done":0}])";
+    rig.poll();
+    QTRY_COMPARE(rig.progress().constLast(), QStringLiteral("normal 0 1"));
 }
 
 // Status polls overlap when the agent is slow; two readings of the queue from the same states

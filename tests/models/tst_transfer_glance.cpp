@@ -34,7 +34,8 @@ QString describe(const View &v)
     case State::indeterminate: return QStringLiteral("indeterminate %1").arg(v.count);
     case State::normal: return QStringLiteral("normal %1% %2").arg(qRound(v.progress * 100)).arg(v.count);
     case State::paused: return QStringLiteral("paused %1% %2").arg(qRound(v.progress * 100)).arg(v.count);
-    case State::error: return QStringLiteral("error %1% %2").arg(qRound(v.progress * 100)).arg(v.count);
+    case State::error:
+        return QStringLiteral("error %1% %2%3").arg(qRound(v.progress * 100)).arg(v.count).arg(v.finished ? " finished" : "");
     }
     return {};
 }
@@ -60,13 +61,17 @@ void TestTransferGlance::progressOverPolls_data()
 
     QTest::newRow("one download rises, ends, and an old result starts nothing")
         << QStringList{"1:queued:0/100", "1:running:50/100", "1:done:100/100", "1:done:100/100"}
-        << QStringList{"normal 0% 1", "normal 50% 1", "idle finished", "idle"};
+        << QStringList{"normal 0% 0", "normal 50% 1", "idle finished", "idle"};
     QTest::newRow("results and failures from before start no batch")
         << QStringList{"1:done:100/100 2:failed:3/100 3:cancelled:0/10"} << QStringList{"idle"};
     QTest::newRow("an unknown size counts in the badge, not in the bytes")
         << QStringList{"1:running:50/100 2:running:70/?"} << QStringList{"normal 50% 2"};
     QTest::newRow("only unknown sizes: no fraction to show")
-        << QStringList{"1:running:70/? 2:queued:0/?"} << QStringList{"indeterminate 2"};
+        << QStringList{"1:running:70/? 2:queued:0/?"} << QStringList{"indeterminate 1"};
+    // The badge counts what moves bytes; the rest of the batch waits.
+    QTest::newRow("queued, connecting and retrying transfers are in the batch, not in the badge")
+        << QStringList{"1:queued:0/100 2:connecting:0/100 3:retrying:50/100 4:waiting:0/100", "1:running:100/100 2:running:0/100 3:retrying:50/100 4:waiting:0/100"}
+        << QStringList{"normal 13% 0", "normal 38% 2"};
     QTest::newRow("a finished transfer cleared from the list still counts as full")
         << QStringList{"1:running:100/200 2:running:0/200", "1:done:200/200 2:running:100/200", "2:running:100/200"}
         << QStringList{"normal 25% 2", "normal 75% 1", "normal 75% 1"};
@@ -76,13 +81,13 @@ void TestTransferGlance::progressOverPolls_data()
     QTest::newRow("a cancelled transfer stops counting")
         << QStringList{"1:running:50/100 2:running:0/100", "1:running:50/100 2:cancelled:0/100", "1:done:100/100 2:cancelled:0/100"}
         << QStringList{"normal 25% 2", "normal 50% 1", "idle finished"};
-    QTest::newRow("a failure shows until it is cleared, then the batch ends")
+    QTest::newRow("a failed transfer ends the batch once nothing else is under way; the next starts from zero")
         << QStringList{"1:running:50/100 2:running:0/100", "1:running:60/100 2:failed:10/100",
-                       "1:done:100/100 2:failed:10/100", "1:done:100/100"}
-        << QStringList{"normal 25% 2", "error 35% 1", "error 55% 0", "idle finished"};
-    QTest::newRow("a failure retried moves again")
+                       "1:done:100/100 2:failed:10/100", "1:done:100/100 2:failed:10/100", "2:failed:10/100 3:running:0/100"}
+        << QStringList{"normal 25% 2", "error 35% 1", "error 55% 0 finished", "idle", "normal 0% 1"};
+    QTest::newRow("a failure retried moves again, in a new batch")
         << QStringList{"1:running:50/100", "1:failed:50/100", "1:running:0/100"}
-        << QStringList{"normal 50% 1", "error 50% 0", "normal 0% 1"};
+        << QStringList{"normal 50% 1", "error 50% 0 finished", "normal 0% 1"};
     QTest::newRow("a paused queue, then resumed")
         << QStringList{"1:running:30/100", "1:paused:30/100", "1:running:40/100"}
         << QStringList{"normal 30% 1", "paused 30% 0", "normal 40% 1"};
@@ -93,19 +98,19 @@ void TestTransferGlance::progressOverPolls_data()
     QTest::newRow("an agent that restarts with an empty queue clears it, not as finished")
         << QStringList{"1:running:50/100", ""} << QStringList{"normal 50% 1", "idle"};
     QTest::newRow("an agent that restarts and reuses an id takes the new numbers")
-        << QStringList{"1:running:900/1000", "1:queued:0/10"} << QStringList{"normal 90% 1", "normal 0% 1"};
+        << QStringList{"1:running:900/1000", "1:queued:0/10"} << QStringList{"normal 90% 1", "normal 0% 0"};
     QTest::newRow("more done than the size is held to the size")
         << QStringList{"1:running:150/100 2:running:0/100"} << QStringList{"normal 50% 2"};
     QTest::newRow("a transfer that joins a running batch")
         << QStringList{"1:running:50/100", "1:running:100/100 2:queued:0/300"}
-        << QStringList{"normal 50% 1", "normal 25% 2"};
+        << QStringList{"normal 50% 1", "normal 25% 1"};
     QTest::newRow("a repeated id is one transfer")
         << QStringList{"1:running:50/100 1:running:50/100"} << QStringList{"normal 50% 1"};
     QTest::newRow("of a repeated id, its last entry holds")
         << QStringList{"3:running:10/100 1:running:0/100 3:running:50/100"} << QStringList{"normal 25% 2"};
     QTest::newRow("a queue listed out of order, then in order")
         << QStringList{"9:running:0/100 4:running:100/100 7:queued:0/200", "4:done:100/100 7:running:100/200 9:running:50/100"}
-        << QStringList{"normal 25% 3", "normal 63% 2"};
+        << QStringList{"normal 25% 2", "normal 63% 2"};
 }
 
 void TestTransferGlance::progressOverPolls()
@@ -121,11 +126,14 @@ void TestTransferGlance::progressOverPolls()
 
 void TestTransferGlance::flowCountsMovingTransfersByDirection()
 {
-    // Paused and finished transfers may keep their last rate: it is not flowing any more.
+    // Paused, waiting and finished transfers may keep their last rate: it is not flowing any more.
     const Flow flow = flowOf(poll("1:running:0/9:d500 2:queued:0/9:d0 3:running:0/9:u300 4:paused:0/9:d700 "
                                   "5:done:9/9:u900 6:verifying:9/9:d25 7:retrying:1/9:u5"));
     QCOMPARE(flow.down, qint64(525));
-    QCOMPARE(flow.up, qint64(305));
+    QCOMPARE(flow.up, qint64(300));
+    // Rates the agent got wrong add up to the largest figure, never to a negative one.
+    const Flow huge = flowOf(poll("1:running:0/9:d9223372036854775807 2:running:0/9:d9223372036854775000 3:running:0/9:d5"));
+    QCOMPARE(huge.down, std::numeric_limits<qint64>::max());
 }
 
 void TestTransferGlance::throughputKeepsTwoMinutes()

@@ -50,6 +50,15 @@ StarButton::StarButton(bool favorite, QWidget *parent) : FzButton(parent)
     // A toggle: screen readers say whether the share is pinned, and hear it change.
     setCheckable(true);
     setFavorite(favorite);
+    connect(this, &QAbstractButton::clicked, this, &StarButton::wanted);
+    // Assistive technology toggles the state without a click: the wish is taken, and the state
+    // goes back to the favourites until they change.
+    connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
+        if (checked == _favorite)
+            return;
+        setChecked(_favorite);
+        Q_EMIT wanted();
+    });
     connect(&Theme::instance(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
@@ -142,7 +151,7 @@ ShareItem::ShareItem(Shape shape, ShareActions actions, QWidget *parent)
 {
     setObjectName(QStringLiteral("share"));
     _star->setObjectName(QStringLiteral("star"));
-    connect(_star, &QAbstractButton::clicked, this, [this] {
+    connect(_star, &StarButton::wanted, this, [this] {
         if (_actions.toggleFavorite)
             _actions.toggleFavorite(_share.key());
     });

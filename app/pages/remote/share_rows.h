@@ -20,6 +20,10 @@ public:
     void setFavorite(bool favorite, const QString &shareName = {});
     QSize sizeHint() const override { return {32, 32}; }
 
+Q_SIGNALS:
+    // The person asked to pin or unpin: a click, Space, or the accessible Toggle action.
+    void wanted();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     // A click asks for the change; the state shown follows the favourites, not the click.

@@ -46,22 +46,22 @@ std::optional<QJsonObject> TransfersPage::transfer(qint64 id) const
 {
     if (_indexTick != _tick) {
         _indexOf.clear();
-        _indexOf.reserve(_queue.count());
-        for (int i = 0; i < _queue.count(); ++i)
-            _indexOf.insert(_queue.keys.at(i).toLongLong(), i);
+        _indexOf.reserve(_queue->count());
+        for (int i = 0; i < _queue->count(); ++i)
+            _indexOf.insert(_queue->keys.at(i).toLongLong(), i);
         _indexTick = _tick;
     }
     const auto found = _indexOf.constFind(id);
     if (found == _indexOf.constEnd())
         return std::nullopt;
-    return _queue.at(*found);
+    return _queue->at(*found);
 }
 
 void TransfersPage::_renderBulk()
 {
     for (const BulkAction action : kBulkActions) {
         QPushButton *button = _bulkButtons[std::size_t(action)];
-        button->setVisible(_queue.bulkCounts[std::size_t(action)] >= bulk::kShownFrom);
+        button->setVisible(_queue->bulkCounts[std::size_t(action)] >= bulk::kShownFrom);
         button->setEnabled(!_bulkRunning);
     }
 }
@@ -73,9 +73,9 @@ QCoro::Task<> TransfersPage::runBulk(BulkAction action)
     auto run = std::make_shared<BulkRun>();
     run->action = action;
     const quint8 bit = quint8(1u << int(action));
-    for (int i = 0; i < _queue.count(); ++i)
-        if (_queue.bulkAllowed[std::size_t(i)] & bit)
-            run->ids.push_back(_queue.keys.at(i).toLongLong());
+    for (int i = 0; i < _queue->count(); ++i)
+        if (_queue->bulkAllowed[std::size_t(i)] & bit)
+            run->ids.push_back(_queue->keys.at(i).toLongLong());
     if (run->ids.empty())
         co_return;
     // Disabling the pressed button would hand the keyboard to the next one in the chain,

@@ -1,6 +1,7 @@
 #include "pages/transfers/transfers_page.h"
 
 #include "api/agent.h"
+#include "api/transfer_reader.h"
 #include "api/json.h"
 #include "icons/lu.h"
 #include "main/page_header.h"
@@ -40,12 +41,13 @@ constexpr PageStyle kPage;
 TransfersPage::TransfersPage(QWidget *parent) : TransfersPage(Options{}, parent) {}
 
 TransfersPage::TransfersPage(Options options, QWidget *parent)
-    : Page(parent), _options(options), _feed(options.feed ? *options.feed : GlanceFeed::instance()),
+    : Page(parent), _options(options), _reader(options.reader ? *options.reader : TransferReader::instance()),
+      _queue(std::make_shared<const TransferQueue>()),
       _motion(new QTimer(this)),
       _clearButton(outlinedButton(QStringLiteral("Effacer les terminés"), QStringLiteral("list-x"))),
       // The list joins the page when the layout takes it, after the header: Tab reads the
       // header's button before the transfers.
-      _throughput(new ThroughputStrip(_feed, this)), _empty(new QWidget(this)), _list(new LazyList)
+      _throughput(new ThroughputStrip(_reader.feed(), this)), _empty(new QWidget(this)), _list(new LazyList)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(kPage.margins);
@@ -95,7 +97,7 @@ TransfersPage::TransfersPage(Options options, QWidget *parent)
         },
         [this](QWidget *card, int index) { _bind(static_cast<TransferCard *>(card), index); },
         [this](int index) {
-            const QJsonObject t = _queue.at(index);
+            const QJsonObject t = _queue->at(index);
             const transfers::Label label = transfers::stateLabel(t);
             return QStringList{json::toString(t.value(QLatin1String("name"))), label.text}.join(QStringLiteral(", "));
         },
@@ -103,6 +105,7 @@ TransfersPage::TransfersPage(Options options, QWidget *parent)
     _list->hide();
     column->addWidget(_list, 1);
     connect(_list, &LazyList::rowsChanged, this, &TransfersPage::_syncMotion);
+    connect(&_reader, &TransferReader::taken, this, &TransfersPage::showQueue);
 
     _motion->setInterval(kPage.motionMs);
     connect(_motion, &QTimer::timeout, this, &TransfersPage::_animateVisibleBars);
@@ -128,37 +131,22 @@ void TransfersPage::_sync()
 
 QCoro::Task<> TransfersPage::load()
 {
-    QPointer self(this);
-    const quint64 ticket = _answers.ticket();
-    QByteArray body;
-    try {
-        body = co_await agent().transfersReply();
-    } catch (const std::exception &) {
-        co_return;  // the page keeps what it shows
-    }
-    if (!self)
-        co_return;
-    // A long queue is read away from the window, which only takes the result.
-    std::optional<TransferQueue> queue = co_await QtConcurrent::run(&TransferQueue::fromBytes, body);
-    // Polls overlap; an answer older than the one shown would move the queue backwards.
-    if (!self || !queue || !_answers.accept(ticket))
-        co_return;
-    _feed.take(queue->glance);
-    showQueue(std::move(*queue));
+    // The reader hands what it takes to every listener, this page included.
+    co_await _reader.read();
 }
 
 void TransfersPage::showTransfers(const QJsonArray &list)
 {
-    showQueue(TransferQueue::read(list));
+    TransferQueue queue = TransferQueue::read(list);
+    if (queue.ids == _queue->ids)
+        queue.keys = _queue->keys;
+    showQueue(std::make_shared<const TransferQueue>(std::move(queue)));
 }
 
-void TransfersPage::showQueue(TransferQueue queue)
+void TransfersPage::showQueue(std::shared_ptr<const TransferQueue> queue)
 {
-    // Most polls keep the same transfers in the same order: the list then sees the same keys.
-    if (queue.ids == _queue.ids)
-        queue.keys = _queue.keys;
-    else
-        _dropFoldersNotIn(queue);
+    if (queue->ids != _queue->ids)
+        _dropFoldersNotIn(*queue);
     // The previous answer is let go away from the window too: freeing a long one takes a while.
     (void)QtConcurrent::run([old = std::exchange(_queue, std::move(queue))] { Q_UNUSED(old); });
     ++_tick;
@@ -201,23 +189,23 @@ TransferCard *TransfersPage::card(qint64 id) const
 
 void TransfersPage::_render()
 {
-    _list->setKeys(_queue.keys);
+    _list->setKeys(_queue->keys);
 
     // Open folders in view follow their files at every tick.
     for (auto it = _folders.cbegin(); it != _folders.cend(); ++it)
         if (it->expanded && card(it.key()))
             _loadFiles(it.key());
 
-    _clearButton->setVisible(_queue.finished);
+    _clearButton->setVisible(_queue->finished);
     _renderBulk();
-    _empty->setVisible(_queue.keys.isEmpty());
-    _list->setVisible(!_queue.keys.isEmpty());
+    _empty->setVisible(_queue->keys.isEmpty());
+    _list->setVisible(!_queue->keys.isEmpty());
     _syncMotion();
 }
 
 void TransfersPage::_bind(TransferCard *card, int index)
 {
-    const QJsonObject t = _queue.at(index);
+    const QJsonObject t = _queue->at(index);
     card->setTransfer(t);
     card->setFolderView(_folders.value(transfers::id(t)));
 }

@@ -14,10 +14,12 @@
 
 #include <array>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class GlanceFeed;
+class TransferReader;
 class LazyList;
 class ThroughputStrip;
 class QPushButton;
@@ -32,7 +34,7 @@ class TransfersPage : public Page
 public:
     struct Options {
         std::chrono::milliseconds interval{1000};
-        GlanceFeed *feed = nullptr;   // the program's when none is given
+        TransferReader *reader = nullptr;   // the program's when none is given
     };
     explicit TransfersPage(QWidget *parent = nullptr);
     explicit TransfersPage(Options options, QWidget *parent = nullptr);
@@ -41,7 +43,7 @@ public:
     void reload() override { load(); }
     // Stores a queue as the agent answered it and brings the cards in line (one tick more).
     void showTransfers(const QJsonArray &list);
-    void showQueue(TransferQueue queue);
+    void showQueue(std::shared_ptr<const TransferQueue> queue);
 
     int tick() const { return _tick; }
     bool polling() const { return _timer != nullptr; }
@@ -76,10 +78,9 @@ private:
     QCoro::Task<> _clear();
 
     Options _options;
-    GlanceFeed &_feed;
-    TransferQueue _queue;
+    TransferReader &_reader;
+    std::shared_ptr<const TransferQueue> _queue;
     int _tick = 0;
-    LatestAnswer _answers;
     QTimer *_timer = nullptr;
     QTimer *_motion;
 

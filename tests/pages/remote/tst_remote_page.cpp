@@ -162,6 +162,7 @@ private Q_SLOTS:
     void starTogglesFavouriteAndCounts();
     void namesWithControlsShowAsTheyAre();
     void starShowsTheFavouritesNotTheClick();
+    void starPressedByItsAccessibleActionIsSaved();
     void filterMenuLabelAndClear();
     void sortAndViewButtons();
     void searchAndNoMatchTexts();
@@ -266,6 +267,24 @@ void TestRemotePage::starShowsTheFavouritesNotTheClick()
     QVERIFY(star.isChecked());
     star.click();
     QVERIFY(star.isChecked());
+}
+
+// Screen readers press a toggle by its Toggle action, which changes the state without a click.
+void TestRemotePage::starPressedByItsAccessibleActionIsSaved()
+{
+    auto page = makePage();
+    QTRY_COMPARE(rows(*page).size(), 3);
+    StarButton *star = rows(*page).first()->findChild<StarButton *>();
+    QAccessibleActionInterface *actions = QAccessible::queryAccessibleInterface(star)->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(prefs().favorites, QStringList{"d1/s3"});
+    QTRY_COMPARE(side(*page, "fav")->count(), 1);
+    star = rows(*page).first()->findChild<StarButton *>();
+    QVERIFY(star->isChecked());
+    QAccessible::queryAccessibleInterface(star)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(prefs().favorites, QStringList{});
 }
 
 void TestRemotePage::starTogglesFavouriteAndCounts()

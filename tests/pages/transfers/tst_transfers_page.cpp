@@ -1,3 +1,4 @@
+#include "api/transfer_reader.h"
 #include "sentinel.h"
 #include "recording_desktop.h"
 #include "api/agent.h"
@@ -602,7 +603,8 @@ void TestTransfersPage::throughputFollowsThePolls()
     GlanceFeed feed;
     qint64 now = 1'000'000;
     feed.setClock([&now] { return now; });
-    auto p = std::make_unique<TransfersPage>(TransfersPage::Options{1h, &feed});
+    TransferReader reader(feed);
+    auto p = std::make_unique<TransfersPage>(TransfersPage::Options{1h, &reader});
     p->resize(900, 700);
     p->show();
     ThroughputStrip *strip = p->throughput();
