@@ -10,11 +10,8 @@ set(CMAKE_RC_COMPILER ${_triple}-windres)
 set(CMAKE_AR ${_triple}-gcc-ar-posix)
 set(CMAKE_RANLIB ${_triple}-gcc-ranlib-posix)
 
-# The C++ runtime linked into each program and DLL, Qt's included, instead of libstdc++-6.dll:
-# the shared one runs the window thread's thread_local destructors when it unloads, after the
-# Qt DLLs that own those objects are torn down (Qt's animation timers then wait for ever on a
-# lock that is gone, and the program never ends). Each module's own copy runs them when that
-# module unloads, before its static objects go. The thread library stays shared.
+# The C++ runtime linked into each program and DLL, Qt's included: nothing of the compiler's but
+# the thread library (libwinpthread-1.dll) has to be shipped beside them.
 foreach(_kind EXE SHARED MODULE)
   set(CMAKE_${_kind}_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
 endforeach()

@@ -18,7 +18,13 @@
 
 #include <cstdio>
 
-int main(int argc, char **argv)
+#ifdef Q_OS_WIN
+#include "win/win_exit.h"
+#endif
+
+namespace {
+
+int run(int argc, char **argv)
 {
     // Read before Qt sees it: a link never brings Qt options with it.
     const CommandLine commandLine = readCommandLine(programArguments(argc, argv));
@@ -74,4 +80,17 @@ int main(int argc, char **argv)
     if (commandLine.refused)
         window->refuseLink();
     return application.exec();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Everything of ours, the application object and its post routines included, is gone when
+    // run() returns; what is left is the runtime's own teardown.
+    const int code = run(argc, argv);
+#ifdef Q_OS_WIN
+    win::endProcess(code);
+#endif
+    return code;
 }

@@ -16,8 +16,9 @@ log() { echo "windows deps: $*" >&2; }
 qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 qcoro_version=0.8.0-1
 httplib_version=$(dpkg-query -W -f='${source:Version}' libcpp-httplib-dev)
-key=$( (cat "$here/deps.sh" "$root/cmake/mingw-w64.cmake"; echo "$qt_version $qcoro_version $httplib_version") |
-  sha256sum | cut -c1-16)
+# Comments do not change what is built, so they do not count.
+key=$( (grep -hv '^[[:space:]]*#' "$here/deps.sh" "$root/cmake/mingw-w64.cmake"
+  echo "$qt_version $qcoro_version $httplib_version") | sha256sum | cut -c1-16)
 cache=${FENU_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/fenu-windows}
 prefix=$cache/$key
 if [ -f "$prefix/.complete" ]; then
@@ -56,7 +57,7 @@ toolchain=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DFENU_
 # qtbase: what the client uses and nothing else. Bundled third-party libraries (the system's are
 # Linux ones); FreeType on, so the offscreen platform the tests use draws real text; D-Bus
 # loaded at run time if ever present, never linked.
-log "building qtbase (about 15 minutes on two cores)"
+log "building qtbase (about 17 minutes on two cores)"
 cmake -S "$work"/qt6-base-*/ -B "$work/qtbase" "${toolchain[@]}" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
