@@ -10,12 +10,8 @@ set(CMAKE_RC_COMPILER ${_triple}-windres)
 set(CMAKE_AR ${_triple}-gcc-ar-posix)
 set(CMAKE_RANLIB ${_triple}-gcc-ranlib-posix)
 
-# The C++ runtime linked into each program and DLL, Qt's included: nothing of the compiler's but
-# the thread library (libwinpthread-1.dll) has to be shipped beside them.
-foreach(_kind EXE SHARED MODULE)
-  set(CMAKE_${_kind}_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
-endforeach()
-
+# The C++ runtime stays shared (libstdc++-6.dll, libgcc_s_seh-1.dll): linked into each module,
+# its thread_local destructors read freed storage on every thread but the first to use them.
 if(NOT FENU_WIN_PREFIX AND DEFINED ENV{FENU_WIN_PREFIX})
   set(FENU_WIN_PREFIX $ENV{FENU_WIN_PREFIX})
 endif()

@@ -56,7 +56,9 @@ toolchain=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DFENU_
 
 # qtbase: what the client uses and nothing else. Bundled third-party libraries (the system's are
 # Linux ones); FreeType on, so the offscreen platform the tests use draws real text; D-Bus
-# loaded at run time if ever present, never linked.
+# loaded at run time if ever present, never linked. Regular expressions without the JIT
+# compiler: freeing its per-thread stack (a thread_local of Qt's) when a thread ended crashed
+# the threads of the agent's HTTP server under wine.
 log "building qtbase (about 17 minutes on two cores)"
 cmake -S "$work"/qt6-base-*/ -B "$work/qtbase" "${toolchain[@]}" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
@@ -66,7 +68,7 @@ cmake -S "$work"/qt6-base-*/ -B "$work/qtbase" "${toolchain[@]}" \
   -DFEATURE_freetype=ON -DFEATURE_system_freetype=OFF -DFEATURE_fontconfig=OFF \
   -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
   -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF \
-  -DFEATURE_dbus=ON -DFEATURE_dbus_linked=OFF >"$work/qtbase.log" 2>&1 ||
+  -DFEATURE_dbus=ON -DFEATURE_dbus_linked=OFF -DCMAKE_C_FLAGS=-DPCRE2_DISABLE_JIT >"$work/qtbase.log" 2>&1 ||
   { tail -40 "$work/qtbase.log" >&2; exit 1; }
 cmake --build "$work/qtbase" -j "$jobs" >>"$work/qtbase.log" 2>&1 || { tail -40 "$work/qtbase.log" >&2; exit 1; }
 cmake --install "$work/qtbase" >/dev/null

@@ -338,6 +338,9 @@ void TestShellWindow::dropSendsOneEvent()
 
 void TestShellWindow::edgeBandBelongsToTheFrame()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows answers the edges through its own hit test, which win_frame runs");
+#endif
     Fixture f;
     f.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window));
@@ -376,6 +379,9 @@ void TestShellWindow::followsThePointerWhereTheSystemDeclines_data()
 
 void TestShellWindow::followsThePointerWhereTheSystemDeclines()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows answers the edges through its own hit test, which win_frame runs");
+#endif
     QFETCH(QPoint, press);
     QFETCH(bool, askedByTheTitleBar);
     QFETCH(QMargins, moved);

@@ -191,6 +191,7 @@ void TestAppPrefs::fileThatCouldNotBeOpenedIsNeverWrittenOver()
     QFile held1(file());
     QVERIFY(held1.open(QIODevice::ReadOnly));
     QCOMPARE(held1.readAll(), theirs);
+    held1.close();  // Windows replaces no file that is open
     QVERIFY(!QFile::exists(AppPrefs::keptAsideFile(file())));
     QVERIFY(prefs.unread());
 
