@@ -111,6 +111,8 @@ void TestTransfersBulk::sendsForEligibleOnlyFourAtOnceThenReloadsOnce()
     const auto run = awaitTask(page.runBulk(BulkAction::retryFailed));
     QVERIFY(run.finished);
     QVERIFY(sentinelPassed(fake));
+    // Four go out at once, so they may arrive in any order.
+    controls.sort();
     QCOMPARE(controls, (QStringList{"/api/transfers/1/retry", "/api/transfers/3/retry", "/api/transfers/4/retry",
                                     "/api/transfers/5/retry", "/api/transfers/6/retry"}));
     QCOMPARE(mostAtOnce, 4);

@@ -515,11 +515,15 @@ void TestTransfersPage::fileLineRetries()
 void TestTransfersPage::openingAFolderMovesTheCardsBelow()
 {
     _fake->on("GET", "/api/transfers/7/files", FakeAgent::json(kFiles));
-    auto p = page();
     QJsonArray queue = list(kFolder);
     queue.append(QJsonObject{{"id", 8}, {"name", "f"}, {"state", "running"}});
+    // The page's own first reading, whenever it lands, shows the same queue.
+    _fake->onJson("GET", "/api/transfers", QJsonDocument(queue).toJson(QJsonDocument::Compact));
+    auto p = page();
     p->showTransfers(queue);
+    QVERIFY(sentinelPassed(*_fake));
     TransferCard *folder = p->card(7), *below = p->card(8);
+    QVERIFY(folder && below);
     QTest::qWait(100);  // the state label fits its first width
     QCOMPARE(below->y(), folder->geometry().bottom() + 1 + 10);
     const int closed = folder->height();
