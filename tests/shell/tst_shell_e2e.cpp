@@ -174,13 +174,17 @@ void TestShellE2e::linkBesideOtherArgumentsOpensNothing()
     extra.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));  // every folder Qt looks into is told
     extra.insert(QStringLiteral("FENU_PROBE_FIRST_FRAME"), QStringLiteral("1"));
     extra.insert(QStringLiteral("FENU_PROBE_QUIT"), QStringLiteral("1"));
+    // It quits at its first frame while the start of its (stand-in) agent is still awaited: that
+    // coroutine's frame is left to the end of the process, which a leak check would count.
+    if (qEnvironmentVariableIsSet("ASAN_OPTIONS"))
+        extra.insert(QStringLiteral("ASAN_OPTIONS"), qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":detect_leaks=0"));
     // The stand-in agent beside this copy ends at once, so no agent outlives the test.
     const QString folder = _programs.filePath(QStringLiteral("refused"));
     QVERIFY(QDir().mkpath(folder));
     QProcess *app = launch(installProgram(folder), arguments, home.path(), extra);
     QVERIFY(app->waitForFinished(60000));
     const QString said = QString::fromUtf8(app->readAllStandardError());
-    QCOMPARE(app->exitStatus(), QProcess::NormalExit);
+    QVERIFY2(app->exitStatus() == QProcess::NormalExit, qPrintable(said.right(3000)));
     // The program came up on the desktop's own platform, said why nothing opened, and ended at
     // its first frame.
     QVERIFY2(said.contains(QStringLiteral("first-frame")), qPrintable(said.right(2000)));
