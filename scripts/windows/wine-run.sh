@@ -31,12 +31,29 @@ template=$base/template
   fi
 ) 9>"$base/lock"
 
-run=$(mktemp -d "$base/run-XXXXXX")
-export WINEPREFIX=$run/prefix
-# Hard links are enough for the files wine only reads; the registry files are rewritten in
-# place of the links (wine saves by renaming), copied anyway so the template never changes.
-cp -al "$template" "$WINEPREFIX"
-for hive in "$template"/*.reg; do cp --remove-destination "$hive" "$WINEPREFIX/"; done
+# A prefix of its own for one run of the program.
+make_prefix() {
+  run=$(mktemp -d "$base/run-XXXXXX")
+  export WINEPREFIX=$run/prefix
+  # Hard links are enough for the files wine only reads; the registry files are rewritten in
+  # place of the links (wine saves by renaming), copied anyway so the template never changes.
+  cp -al "$template" "$WINEPREFIX"
+  for hive in "$template"/*.reg; do cp --remove-destination "$hive" "$WINEPREFIX/"; done
+  # Wine passes no QT_* variable of the environment on to Windows programs; the prefix's own
+  # user environment (HKCU\Environment, read from user.reg at start) carries them instead.
+  {
+    echo
+    echo '[Environment]'
+    while IFS='=' read -r -d '' name value; do
+      case $name in
+      QT_*)
+        value=${value//\\/\\\\}
+        printf '"%s"="%s"\n' "$name" "${value//\"/\\\"}"
+        ;;
+      esac
+    done < <(env -0)
+  } >>"$WINEPREFIX/user.reg"
+}
 
 # The Qt and compiler runtime DLLs, where the loader looks after the program's own folder.
 paths=()
@@ -50,38 +67,36 @@ export WINEPATH
 # The offscreen platform of a Windows Qt reads fonts from a folder, not from the system.
 [ "${QT_QPA_PLATFORM:-}" = offscreen ] && export QT_QPA_FONTDIR=${QT_QPA_FONTDIR:-/usr/share/fonts/truetype/dejavu}
 
-# Wine passes no QT_* variable of the environment on to Windows programs; the prefix's own
-# user environment (HKCU\Environment, read from user.reg at start) carries them instead.
-{
-  echo
-  echo '[Environment]'
-  while IFS='=' read -r -d '' name value; do
-    case $name in
-    QT_*)
-      value=${value//\\/\\\\}
-      printf '"%s"="%s"\n' "$name" "${value//\"/\\\"}"
-      ;;
-    esac
-  done < <(env -0)
-} >>"$WINEPREFIX/user.reg"
-
 args=("$@")
-report=
-if [ -n "${FENU_QTEST:-}" ]; then
-  report=$run/report.txt
-  args+=(-o "$report,txt")
-fi
-
-rc=0
-timeout --kill-after=10 "$limit" "$wine" "$program" "${args[@]}" </dev/null >"$run/out.txt" 2>&1 || rc=$?
-"$wineserver" -k 2>/dev/null
-"$wineserver" -w 2>/dev/null
+# Once more in a new prefix when wine did not start the program at all (no output, no report,
+# within a few seconds): seen once in a few hundred runs beside another one.
+for attempt in 1 2; do
+  make_prefix
+  report=
+  run_args=("${args[@]}")
+  if [ -n "${FENU_QTEST:-}" ]; then
+    report=$run/report.txt
+    run_args+=(-o "$report,txt")
+  fi
+  rc=0
+  started=$SECONDS
+  timeout --kill-after=10 "$limit" "$wine" "$program" "${run_args[@]}" </dev/null >"$run/out.txt" 2>&1 || rc=$?
+  "$wineserver" -k 2>/dev/null
+  "$wineserver" -w 2>/dev/null
+  if [ "$attempt" = 1 ] && [ "$rc" != 0 ] && [ ! -s "$run/out.txt" ] && { [ -z "$report" ] || [ ! -f "$report" ]; } &&
+    [ $((SECONDS - started)) -lt 5 ]; then
+    echo "wine-run: wine did not start $(basename "$program") (exit $rc); once more"
+    rm -rf "$run"
+    continue
+  fi
+  break
+done
 tr -d '\r' <"$run/out.txt"
 if [ -n "$report" ]; then
   if [ -f "$report" ]; then
     tr -d '\r' <"$report"
   else
-    echo "wine-run: no report from $(basename "$program")"
+    echo "wine-run: no report from $(basename "$program") (exit $rc)"
     [ "$rc" = 0 ] && rc=1
   fi
 fi
