@@ -4,6 +4,7 @@
 #include "models/glance_feed.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
@@ -19,6 +20,11 @@ QCoro::Task<bool> TransferReader::read()
 {
     QPointer self(this);
     const quint64 order = ++_asked;
+    ++_reading;
+    const auto ended = qScopeGuard([self] {
+        if (self)
+            --self->_reading;
+    });
     const qint64 askedAt = _feed.now();
     QByteArray body;
     try {

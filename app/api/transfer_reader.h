@@ -29,6 +29,8 @@ public:
     // The latest reading taken; null before the first.
     const Queue &latest() const { return _latest; }
     GlanceFeed &feed() const { return _feed; }
+    // Readings asked for that have not yet come to an end, taken or not.
+    int reading() const { return _reading; }
 
 Q_SIGNALS:
     void taken(const TransferReader::Queue &queue);
@@ -38,4 +40,5 @@ private:
     Queue _latest;
     quint64 _asked = 0;   // readings asked for so far
     quint64 _taken = 0;   // the order of the latest reading taken
+    int _reading = 0;
 };

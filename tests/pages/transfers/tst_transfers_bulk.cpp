@@ -1,3 +1,4 @@
+#include "api/transfer_reader.h"
 #include "api/agent.h"
 #include "await_task.h"
 #include "fake_agent.h"
@@ -34,6 +35,8 @@ class TestTransfersBulk : public QObject
 
 private Q_SLOTS:
     void initTestCase() { qputenv("FENU_HOME", _home.path().toUtf8()); }
+    // A reading a test leaves behind would land on the next test's page: the reader is shared.
+    void cleanup() { QTRY_COMPARE(TransferReader::instance().reading(), 0); }
     void buttonsOnlyForTwoOrMore_data();
     void buttonsOnlyForTwoOrMore();
     void sendsForEligibleOnlyFourAtOnceThenReloadsOnce();

@@ -107,6 +107,8 @@ private Q_SLOTS:
         _fake = std::make_unique<FakeAgent>();
         agent().setHome(_fake->home());
     }
+    // A reading a test leaves behind would land on the next test's page: the reader is shared.
+    void cleanup() { QTRY_COMPARE(TransferReader::instance().reading(), 0); }
 
     void emptyStateUntilTransfersArrive();
     void pollsOnlyWhileActive();
