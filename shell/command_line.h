@@ -9,11 +9,20 @@
 // holds a link is therefore taken whole or not at all: the program name and the link alone
 // ("prog --link LINK", or "prog LINK" as older entries wrote it), and Qt gets the program name
 // only, so none of its own options (-platform, -platformpluginpath …) can ride along.
+// The file manager's entries write "prog --send PATH…" and "prog --share-folder PATH": the
+// paths are anyone's names (one may read "-platform"), so Qt gets the program name alone there
+// too, and everything after the option is a path.
 struct CommandLine {
+    // At most this many paths in one "--send": a selection of a whole disk is not a request.
+    static constexpr int maxSendPaths = 1000;
+
     QStringList qtArguments;  // what QApplication is given
     QString link;             // empty: none
+    QStringList send;         // --send: files and folders, as the system gave them
+    QString shareFolder;      // --share-folder: empty for none
     QStringList options;      // the program's own arguments after its name (--hidden)
-    bool refused = false;     // a link came with something else: nothing is opened
+    bool refused = false;     // a link or paths came with something else: nothing is opened
+    bool refusedPaths = false;  // what was refused was paths (else a link)
 };
 
 CommandLine readCommandLine(const QStringList &arguments);

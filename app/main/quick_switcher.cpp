@@ -7,13 +7,13 @@
 #include "main/sidebar.h"
 #include "pages/common/dialogs.h"
 #include "pages/common/page.h"
+#include "theme/components/field_list_keys.h"
 #include "theme/components/search_field.h"
 #include "theme/text_styles.h"
 
 #include <QDialog>
 #include <QFutureWatcher>
 #include <QJsonArray>
-#include <QKeyEvent>
 #include <QListWidget>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -46,36 +46,6 @@ void addNamed(std::vector<SwitchItem> &items, SwitchItem::Kind kind, const QJson
     }
 }
 
-// Up, Down and Enter typed in the field move in the list and open, so the hands stay on the keys.
-class SwitcherKeys : public QObject
-{
-public:
-    SwitcherKeys(QListWidget *list, std::function<void()> open, QObject *parent)
-        : QObject(parent), _list(list), _open(std::move(open)) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        const int count = _list->count();
-        if ((key == Qt::Key_Down || key == Qt::Key_Up) && count > 0) {
-            const int step = key == Qt::Key_Down ? 1 : -1;
-            _list->setCurrentRow((qMax(_list->currentRow(), 0) + step + count) % count);
-            return true;
-        }
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            _open();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QListWidget *_list;
-    std::function<void()> _open;
-};
 } // namespace
 
 SwitchSources switchSources(const Shell &shell)
@@ -205,7 +175,7 @@ void showQuickSwitcher(Shell &shell)
                      });
     watcher->setFuture(made);
     QObject::connect(list, &QListWidget::itemActivated, dialog, open);
-    field->installEventFilter(new SwitcherKeys(list, open, dialog));
+    field->installEventFilter(new FieldListKeys(list, open, dialog));
     field->setFocus();
     runDialog(dialog, &shell);
 }

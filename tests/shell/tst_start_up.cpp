@@ -25,6 +25,8 @@ private Q_SLOTS:
     void hiddenFlag();
     void commandLine_data();
     void commandLine();
+    void filesCommandLine_data();
+    void filesCommandLine();
     void secondClaimAsksTheFirstToShow();
     void secondClaimHandsOverItsLink_data();
     void secondClaimHandsOverItsLink();
@@ -178,6 +180,52 @@ void TestStartUp::commandLine()
     QCOMPARE(read.link, link);
     QCOMPARE(read.options, options);
     QCOMPARE(read.refused, refused);
+}
+
+void TestStartUp::filesCommandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("send");
+    QTest::addColumn<QString>("shareFolder");
+    QTest::addColumn<int>("refused");   // 0: no, 1: the paths, 2: a link
+    const QString program = QStringLiteral("C:\\Program Files\\Fenu\\fenu_app.exe");
+    const QStringList odd{"C:\\Users\\Ana\\rapport final \"v2\".pdf", "/home/ana/Été à Noël ✓.jpg", "-platform",
+                          "--hidden"};
+    QTest::newRow("names with spaces, quotes, accents and dashes are paths")
+        << (QStringList{program, "--send"} + odd) << odd << QString() << 0;
+    QTest::newRow("a folder to share") << QStringList{program, "--share-folder", "/home/ana/Photos"} << QStringList()
+                                       << "/home/ana/Photos" << 0;
+    QStringList thousand{program, "--send"};
+    for (int i = 0; i < CommandLine::maxSendPaths; ++i)
+        thousand.append(QStringLiteral("/tmp/f%1").arg(i));
+    QTest::newRow("1,000 paths") << thousand << thousand.mid(2) << QString() << 0;
+    QTest::newRow("1,001 paths") << (thousand + QStringList{"/tmp/one-more"}) << QStringList() << QString() << 1;
+    QTest::newRow("--send without a path") << QStringList{program, "--send"} << QStringList() << QString() << 1;
+    QTest::newRow("two folders to share") << QStringList{program, "--share-folder", "/a", "/b"} << QStringList()
+                                          << QString() << 1;
+    QTest::newRow("an option before --send") << QStringList{program, "--hidden", "--send", "/a"} << QStringList()
+                                             << QString() << 1;
+    QTest::newRow("--send and --share-folder") << QStringList{program, "--send", "/a", "--share-folder", "/b"}
+                                               << QStringList() << QString() << 1;
+    QTest::newRow("a link mixed in") << QStringList{program, "--send", "/a", "fenu:ami?code=ABCD-EFGH"} << QStringList()
+                                     << QString() << 2;
+}
+
+void TestStartUp::filesCommandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, send);
+    QFETCH(QString, shareFolder);
+    QFETCH(int, refused);
+    const CommandLine read = readCommandLine(arguments);
+    // Qt never sees a name that could read as one of its options.
+    QCOMPARE(read.qtArguments, arguments.mid(0, 1));
+    QCOMPARE(read.send, send);
+    QCOMPARE(read.shareFolder, shareFolder);
+    QCOMPARE(read.link, QString());
+    QCOMPARE(read.options, QStringList());
+    QCOMPARE(read.refused, refused != 0);
+    QCOMPARE(read.refusedPaths, refused == 1);
 }
 
 void TestStartUp::secondClaimAsksTheFirstToShow()
