@@ -3,6 +3,7 @@
 #include "first_frame_probe.h"
 #include "icons/lu.h"
 #include "main/fenu_app.h"
+#include "main/file_handover.h"
 #include "models/invite_link.h"
 #include "shell_window.h"
 #include "single_instance.h"
@@ -14,6 +15,7 @@
 #include "window/app_window.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QThreadPool>
 
 #include <cstdio>
@@ -23,6 +25,22 @@
 #endif
 
 namespace {
+
+// What the command line hands the first instance. Its folder may be another: paths go made
+// absolute against this launch's, and the window that takes them checks them.
+Handover handoverFor(const CommandLine &commandLine)
+{
+    Handover handover{commandLine.link, {}, {}, commandLine.refused && !commandLine.refusedPaths,
+                      commandLine.refusedPaths};
+    const QDir here = QDir::current();
+    for (const QString &path : commandLine.send)
+        handover.send.append(QDir::cleanPath(here.absoluteFilePath(path)));
+    if (!commandLine.shareFolder.isEmpty())
+        handover.shareFolder = QDir::cleanPath(here.absoluteFilePath(commandLine.shareFolder));
+    if (handover.refusedPaths)
+        std::fprintf(stderr, "fenu_app: %s\n", qPrintable(pathsRefusedText()));
+    return handover;
+}
 
 int run(int argc, char **argv)
 {
@@ -37,10 +55,12 @@ int run(int argc, char **argv)
         decideDataLocation(qEnvironmentVariable("FENU_HOME"), QCoreApplication::applicationDirPath());
     announceDataLocation(location);
     const QString &link = commandLine.link;
-    if (commandLine.refused)
+    if (commandLine.refused && !commandLine.refusedPaths)
         std::fprintf(stderr, "fenu_app: %s\n", qPrintable(invite_link::commandLineRefusedText()));
+    // Paths are read against this launch's folder before they go to a first instance elsewhere.
+    const Handover handover = handoverFor(commandLine);
     SingleInstance instance(instanceKey(location.path));
-    if (!instance.claim(link, commandLine.refused))
+    if (!instance.claim(handover))
         return 0;
     // The fonts are registered, the logo decoded and the icons parsed on workers while the
     // theme and the window are made.
@@ -49,8 +69,9 @@ int run(int argc, char **argv)
     startParsingIcons();
     // The agent answers the first screen's questions while the window is being made.
     agent().askEarly({QStringLiteral("/api/status"), QStringLiteral("/api/remote")});
-    // A link is shown at once, whatever else the command line says.
-    const bool hidden = link.isEmpty() && !commandLine.refused && startsHidden(commandLine.options);
+    // A link or files are shown at once, whatever else the command line says.
+    const bool hidden = link.isEmpty() && !commandLine.refused && handover.send.isEmpty()
+        && handover.shareFolder.isEmpty() && startsHidden(commandLine.options);
 
     prepareApplication(application);
     // The installed copy answers "fenu:" links; a portable one leaves the desktop as it found it.
@@ -66,6 +87,9 @@ int run(int argc, char **argv)
     QObject::connect(&instance, &SingleInstance::showRequested, window, &ShellWindow::present);
     QObject::connect(&instance, &SingleInstance::linkReceived, window, &ShellWindow::openLink);
     QObject::connect(&instance, &SingleInstance::refusedReceived, window, &ShellWindow::refuseLink);
+    QObject::connect(&instance, &SingleInstance::sendReceived, window, &ShellWindow::sendPaths);
+    QObject::connect(&instance, &SingleInstance::shareFolderReceived, window, &ShellWindow::shareFolder);
+    QObject::connect(&instance, &SingleInstance::pathsRefusedReceived, window, &ShellWindow::refusePaths);
 
     // The window bridge starts before the root screen, which asks for the tray at once.
     AppWindow::instance().init(window->applicationEnd());
@@ -77,8 +101,14 @@ int run(int argc, char **argv)
     window->showWhenReady();
     if (!link.isEmpty())
         window->openLink(link);
-    if (commandLine.refused)
+    if (handover.refused)
         window->refuseLink();
+    if (handover.refusedPaths)
+        window->refusePaths();
+    if (!handover.send.isEmpty())
+        window->sendPaths(handover.send);
+    if (!handover.shareFolder.isEmpty())
+        window->shareFolder(handover.shareFolder);
     return application.exec();
 }
 

@@ -185,6 +185,24 @@ void ShellWindow::refuseLink()
     sendEvent(QStringLiteral("linkRefused"), QVariant());
 }
 
+void ShellWindow::sendPaths(const QStringList &paths)
+{
+    present();
+    sendEvent(QStringLiteral("send"), QVariant(QVariantList(paths.cbegin(), paths.cend())));
+}
+
+void ShellWindow::shareFolder(const QString &path)
+{
+    present();
+    sendEvent(QStringLiteral("shareFolder"), path);
+}
+
+void ShellWindow::refusePaths()
+{
+    present();
+    sendEvent(QStringLiteral("pathsRefused"), QVariant());
+}
+
 void ShellWindow::sendEvent(const QString &method, const QVariant &argument)
 {
     if (_channel)

@@ -71,6 +71,11 @@ public:
     void openLink(const QString &link);
     // Brings the window forward and has the application say why a link was not opened.
     void refuseLink();
+    // Brings the window forward with files a file manager handed over, to send or to share;
+    // the application checks them again and asks the user where.
+    void sendPaths(const QStringList &paths);
+    void shareFolder(const QString &path);
+    void refusePaths();
 
     // An event for the application; nothing once the channel is gone.
     void sendEvent(const QString &method, const QVariant &argument);

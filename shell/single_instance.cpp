@@ -1,5 +1,6 @@
 #include "single_instance.h"
 
+#include "command_line.h"
 #include "models/invite_link.h"
 
 #include <QDir>
@@ -19,10 +20,16 @@ namespace {
 constexpr int kConnectTryMs = 3000;
 // A link longer than this reads as too long whatever follows, so no more is kept of it.
 constexpr qsizetype kLinkChars = invite_link::kMaxLength + 1;
-constexpr qsizetype kMessageBytes = 16 + 4 * kLinkChars;
+// A thousand paths of a few hundred characters each fit many times over.
+constexpr qsizetype kMessageBytes = 8 * 1024 * 1024;
 const QByteArray kShow = QByteArrayLiteral("show\n");
 const QByteArray kLink = QByteArrayLiteral("link\n");
 const QByteArray kRefused = QByteArrayLiteral("refused\n");
+const QByteArray kRefusedPaths = QByteArrayLiteral("refused-paths\n");
+const QByteArray kSend = QByteArrayLiteral("send\n");
+const QByteArray kShare = QByteArrayLiteral("share\n");
+// Paths are split by NUL, the one character no name holds.
+constexpr char kPathEnd = '\0';
 } // namespace
 
 SingleInstance::SingleInstance(const QString &key, const QString &runtimeDir, QObject *parent)
@@ -36,25 +43,54 @@ SingleInstance::~SingleInstance()
     delete _lock;
 }
 
-QByteArray SingleInstance::message(const QString &link)
+QByteArray SingleInstance::message(const Handover &handover)
 {
-    if (link.isEmpty())
+    if (handover.refused)
+        return kRefused;
+    if (handover.refusedPaths)
+        return kRefusedPaths;
+    if (!handover.link.isEmpty())
+        return kLink + handover.link.left(kLinkChars).toUtf8();
+    if (!handover.shareFolder.isEmpty())
+        return kShare + handover.shareFolder.toUtf8();
+    if (handover.send.isEmpty())
         return kShow;
-    return kLink + link.left(kLinkChars).toUtf8();
+    QByteArray out = kSend;
+    for (const QString &path : handover.send)
+        out += path.toUtf8() + kPathEnd;
+    // Too much to hand over whole: the first one says so rather than send a part.
+    return out.size() < kMessageBytes ? out : kRefusedPaths;
 }
 
-QString SingleInstance::linkOf(const QByteArray &message)
+Handover SingleInstance::handoverOf(const QByteArray &message)
 {
-    if (!message.startsWith(kLink))
-        return {};
-    return QString::fromUtf8(message.mid(kLink.size(), kMessageBytes - kLink.size()));
+    Handover read;
+    if (message == kRefused) {
+        read.refused = true;
+    } else if (message == kRefusedPaths) {
+        read.refusedPaths = true;
+    } else if (message.startsWith(kLink)) {
+        read.link = QString::fromUtf8(message.mid(kLink.size())).left(kLinkChars);
+    } else if (message.startsWith(kShare)) {
+        read.shareFolder = QString::fromUtf8(message.mid(kShare.size()));
+        if (read.shareFolder.contains(QChar(0)))
+            read = Handover{{}, {}, {}, false, true};
+    } else if (message.startsWith(kSend)) {
+        // Read whole or not at all: a message that filled the buffer may end inside a name.
+        const QList<QByteArray> parts = message.mid(kSend.size()).split(kPathEnd);
+        const bool whole = message.size() < kMessageBytes && message.endsWith(kPathEnd);
+        for (qsizetype i = 0; whole && i + 1 < parts.size(); ++i)
+            if (!parts.at(i).isEmpty())
+                read.send.append(QString::fromUtf8(parts.at(i)));
+        if (!whole || read.send.isEmpty() || read.send.size() > CommandLine::maxSendPaths)
+            read = Handover{{}, {}, {}, false, true};
+    }
+    return read;
 }
 
-QByteArray SingleInstance::refusedMessage() { return kRefused; }
-
-bool SingleInstance::claim(const QString &link, bool refused)
+bool SingleInstance::claim(const Handover &handover)
 {
-    const QByteArray said = refused ? kRefused : message(link);
+    const QByteArray said = message(handover);
 #ifdef Q_OS_WIN
     // The show message brings the window forward; the link goes by the local socket.
     const std::wstring key = _key.toStdWString();
@@ -113,14 +149,19 @@ void SingleInstance::_listen(const QString &name)
             });
             connect(peer, &QLocalSocket::disconnected, this, [this, peer, received] {
                 received->append(peer->read(qMax<qint64>(0, kMessageBytes - received->size())));
-                const QString link = linkOf(*received);
-                const bool refused = *received == kRefused;
+                const Handover handover = handoverOf(*received);
                 delete received;
                 peer->deleteLater();
-                if (!link.isEmpty())
-                    Q_EMIT linkReceived(link);
-                else if (refused)
+                if (!handover.link.isEmpty())
+                    Q_EMIT linkReceived(handover.link);
+                else if (handover.refused)
                     Q_EMIT refusedReceived();
+                else if (handover.refusedPaths)
+                    Q_EMIT pathsRefusedReceived();
+                else if (!handover.send.isEmpty())
+                    Q_EMIT sendReceived(handover.send);
+                else if (!handover.shareFolder.isEmpty())
+                    Q_EMIT shareFolderReceived(handover.shareFolder);
             });
         }
     });
@@ -135,8 +176,12 @@ void SingleInstance::_send(const QString &name, const QByteArray &message) const
         socket.connectToServer(name);
         if (socket.waitForConnected(500)) {
             socket.write(message);
-            socket.waitForBytesWritten(1000);
+            // A long list of paths goes out in many writes: all of it before the socket closes.
+            while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(1000)) {
+            }
             socket.disconnectFromServer();
+            if (socket.state() != QLocalSocket::UnconnectedState)
+                socket.waitForDisconnected(1000);
             return;
         }
         QThread::msleep(100);

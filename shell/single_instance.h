@@ -2,9 +2,19 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QLocalServer;
 class QLockFile;
+
+// What a later launch hands the first one besides the request to show itself.
+struct Handover {
+    QString link;               // a "fenu:" link, as it came
+    QStringList send;           // files and folders to send, absolute and checked
+    QString shareFolder;        // a folder to share, absolute and checked
+    bool refused = false;       // the command line held a link with something else
+    bool refusedPaths = false;  // the command line's paths were refused
+};
 
 // One shell per data location. The first process of a key holds the lock for its whole
 // life; a later one asks it to show its window, hands it the link it was started with, if
@@ -23,17 +33,18 @@ public:
     // at all counts as the first.
     // refused: this launch's command line held a link with something else, which the first
     // one is asked to say instead of opening anything.
-    bool claim(const QString &link = {}, bool refused = false);
+    bool claim(const QString &link = {}, bool refused = false) { return claim(Handover{link, {}, {}, refused, false}); }
+    bool claim(const Handover &handover);
 
     // The registered window message that carries the show request between processes
     // (Windows only; 0 elsewhere).
     unsigned showMessage() const { return _showMessage; }
 
-    // What a later launch writes on the local socket (the link's text cut a little beyond
-    // the longest link read), and what the first one makes of it: the link, empty for none.
-    static QByteArray message(const QString &link);
-    static QString linkOf(const QByteArray &message);
-    static QByteArray refusedMessage();
+    // What a later launch writes on the local socket, and what the first one makes of it: a
+    // link is cut a little beyond the longest link read; paths that do not all fit are refused
+    // whole, never cut into another name.
+    static QByteArray message(const Handover &handover);
+    static Handover handoverOf(const QByteArray &message);
 
 Q_SIGNALS:
     // Another launch for the same data location wants the window shown.
@@ -42,6 +53,11 @@ Q_SIGNALS:
     void linkReceived(const QString &link);
     // It was started with a command line that opens nothing.
     void refusedReceived();
+    // It was handed files to send, or a folder to share (outside input: check them again).
+    void sendReceived(const QStringList &paths);
+    void shareFolderReceived(const QString &path);
+    // Its files were refused: too many, or with something else.
+    void pathsRefusedReceived();
 
 private:
     bool _claimLocal(const QByteArray &message);

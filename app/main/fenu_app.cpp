@@ -1,5 +1,6 @@
 #include "main/fenu_app.h"
 
+#include "main/file_handover.h"
 #include "main/shell.h"
 #include "theme/theme.h"
 #include "window/app_window.h"
@@ -13,6 +14,7 @@ FenuApp::FenuApp(QWidget *parent)
 {
     setObjectName(QStringLiteral("fenuApp"));
     _shell = new Shell(this);
+    new FileHandover(*_shell, AppWindow::instance(), _shell);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_shell);

@@ -189,8 +189,25 @@ bool AppWindow::_onNativeCall(const QString &method, const QVariant &argument)
         return false;
     else if (method == QLatin1String("linkRefused"))
         Q_EMIT linkRefused();
+    else if (method == QLatin1String("send"))
+        return _onSend(argument);
+    else if (method == QLatin1String("shareFolder") && argument.typeId() == QMetaType::QString)
+        Q_EMIT shareFolderRequested(argument.toString());
+    else if (method == QLatin1String("shareFolder"))
+        return false;
+    else if (method == QLatin1String("pathsRefused"))
+        Q_EMIT pathsRefused();
     else if (method == QLatin1String("hidden") || method == QLatin1String("quitRequested"))
         _emitEvent(method);
+    return true;
+}
+
+bool AppWindow::_onSend(const QVariant &argument)
+{
+    if (argument.typeId() != QMetaType::QVariantList)
+        return false;
+    if (const QStringList paths = textsOf(argument); !paths.isEmpty())
+        Q_EMIT sendRequested(paths);
     return true;
 }
 

@@ -81,6 +81,11 @@ Q_SIGNALS:
     void linkOpened(const QString &link);
     // The program was started with a link and something else beside it: nothing was opened.
     void linkRefused();
+    // A file manager handed over files to send or a folder to share (outside input: checked
+    // again before anything is done with them), or paths that were refused.
+    void sendRequested(const QStringList &paths);
+    void shareFolderRequested(const QString &path);
+    void pathsRefused();
 
 private:
     // Coroutines take their texts by value: a caller's temporary may be gone when they resume.
@@ -88,6 +93,7 @@ private:
     QCoro::Task<> _call(QString method, QVariant argument = {});
     bool _onNativeCall(const QString &method, const QVariant &argument);  // false: a bad argument
     bool _onDropped(const QVariant &argument);
+    bool _onSend(const QVariant &argument);
     void _emitEvent(const QString &event);
     void _setMaximized(bool maximized);
     void _releaseDrop(quint64 ticket);

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
 class TestStartUp : public QObject
@@ -30,6 +31,9 @@ private Q_SLOTS:
     void secondClaimAsksTheFirstToShow();
     void secondClaimHandsOverItsLink_data();
     void secondClaimHandsOverItsLink();
+    void handoverMessages_data();
+    void handoverMessages();
+    void secondClaimHandsOverFiles();
     void otherKeysAndLaterClaims();
     void rasterWaylandLeavesNoTrace_data();
     void rasterWaylandLeavesNoTrace();
@@ -291,6 +295,77 @@ void TestStartUp::secondClaimHandsOverItsLink()
     QVERIFY(!refused.claim(link, true));
     QTRY_COMPARE(refusals.count(), 1);
     QCOMPARE(links.count(), 1);
+}
+
+void TestStartUp::handoverMessages_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QStringList>("send");
+    QTest::addColumn<QString>("shareFolder");
+    QTest::addColumn<bool>("refusedPaths");
+    const QStringList odd{"/home/ana/Été\n2026 \"v2\".jpg", "C:\\Users\\Ana\\a b.txt"};
+    QTest::newRow("paths with a line break, quotes and accents, as they are")
+        << SingleInstance::message(Handover{{}, odd, {}, false, false}) << odd << QString() << false;
+    QTest::newRow("a folder to share") << SingleInstance::message(Handover{{}, {}, "/home/ana/Photos", false, false})
+                                       << QStringList() << "/home/ana/Photos" << false;
+    QTest::newRow("refused") << SingleInstance::message(Handover{{}, {}, {}, false, true}) << QStringList() << QString()
+                             << true;
+    // A message cut before its end never becomes a shorter name.
+    QTest::newRow("cut inside a name") << QByteArrayLiteral("send\n/home/ana/a.txt\0/home/ana/b") << QStringList() << QString()
+                                       << true;
+    QByteArray many("send\n");
+    for (int i = 0; i <= CommandLine::maxSendPaths; ++i)
+        many += "/tmp/f" + QByteArray::number(i) + '\0';
+    QTest::newRow("1,001 paths") << many << QStringList() << QString() << true;
+    QTest::newRow("a folder with a NUL") << QByteArrayLiteral("share\n/a\0/b") << QStringList() << QString() << true;
+    QTest::newRow("no path at all") << QByteArray("send\n") << QStringList() << QString() << true;
+}
+
+void TestStartUp::handoverMessages()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(QStringList, send);
+    QFETCH(QString, shareFolder);
+    QFETCH(bool, refusedPaths);
+    const Handover read = SingleInstance::handoverOf(message);
+    QCOMPARE(read.send, send);
+    QCOMPARE(read.shareFolder, shareFolder);
+    QCOMPARE(read.refusedPaths, refusedPaths);
+    QVERIFY(read.link.isEmpty() && !read.refused);
+}
+
+void TestStartUp::secondClaimHandsOverFiles()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows: the lock lasts the process and its show message skips its own process; win_instance runs them between two");
+#endif
+    QTemporaryDir runtime;
+    const QString key = instanceKey(QStringLiteral("/home/ana/Fenu"));
+    SingleInstance first(key, runtime.path());
+    QVERIFY(first.claim());
+    QSignalSpy sent(&first, &SingleInstance::sendReceived);
+    QSignalSpy shared(&first, &SingleInstance::shareFolderReceived);
+    QSignalSpy refused(&first, &SingleInstance::pathsRefusedReceived);
+    // A thousand long names: far more than one write of the socket.
+    QStringList paths;
+    for (int i = 0; i < CommandLine::maxSendPaths; ++i)
+        paths.append(QStringLiteral("/home/ana/") + QString(240, QChar(0xE9)) + QString::number(i));
+    // From another thread, as from another process: the first one reads while the second writes.
+    QFuture<bool> second = QtConcurrent::run([&] {
+        return SingleInstance(key, runtime.path()).claim(Handover{{}, paths, {}, false, false});
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(second.isFinished(), 10000);
+    QVERIFY(!second.result());
+    QTRY_COMPARE(sent.count(), 1);
+    QCOMPARE(sent.first().first().toStringList(), paths);
+    SingleInstance third(key, runtime.path());
+    QVERIFY(!third.claim(Handover{{}, {}, QStringLiteral("/home/ana/Photos"), false, false}));
+    QTRY_COMPARE(shared.count(), 1);
+    QCOMPARE(shared.first().first().toString(), QStringLiteral("/home/ana/Photos"));
+    SingleInstance fourth(key, runtime.path());
+    QVERIFY(!fourth.claim(Handover{{}, {}, {}, false, true}));
+    QTRY_COMPARE(refused.count(), 1);
+    QCOMPARE(sent.count(), 1);
 }
 
 void TestStartUp::otherKeysAndLaterClaims()

@@ -5,7 +5,9 @@
 #include "api/encoding.h"
 #include "main/toast.h"
 #include "pages/common/share_editor.h"
+#include "pages/common/guarded_action.h"
 #include "pages/shares/shares_page.h"
+
 #include "picker/pickers.h"
 
 #include <QJsonObject>
@@ -17,11 +19,28 @@ QCoro::Task<> SharesPage::create()
     const std::optional<QString> path = co_await pickDirectory(QStringLiteral("Dossier à partager"));
     if (!path || !self)
         co_return;
-    ShareEditorInput input{QStringLiteral("Nouveau partage"), *path, defaultShareName(*path), {}, _audience};
+    co_await createFor(*path);
+}
+
+void SharesPage::shareFolder(const QString &path)
+{
+    _creation->trigger([this, path] { return createFor(path); });
+}
+
+QCoro::Task<> SharesPage::createFor(QString path)
+{
+    QPointer self(this);
+    // The editor offers the audience: it is read first when the page has not loaded yet.
+    if (!_shares) {
+        co_await load();
+        if (!self)
+            co_return;
+    }
+    ShareEditorInput input{QStringLiteral("Nouveau partage"), path, defaultShareName(path), {}, _audience};
     const std::optional<ShareDraft> draft = co_await editShare(this, std::move(input));
     if (!draft || !self)
         co_return;
-    const QJsonObject body{{QStringLiteral("path"), *path},
+    const QJsonObject body{{QStringLiteral("path"), path},
                            {QStringLiteral("name"), draft->name},
                            {QStringLiteral("grants"), grantsJson(draft->grants)}};
     try {

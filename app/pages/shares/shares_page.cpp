@@ -60,7 +60,8 @@ SharesPage::SharesPage(QWidget *parent)
     share->setObjectName(QStringLiteral("share"));
     // Both buttons run one at a time, the picker and the editor included: the window stays live
     // behind a picker run as a separate program.
-    GuardedAction *creation = guardAction(share, [this] { return create(); });
+    _creation = guardAction(share, [this] { return create(); });
+    GuardedAction *creation = _creation;
     column->addWidget(new PageHeader(QStringLiteral("GS-04"), QStringLiteral("Cet appareil"), QStringLiteral("Mes partages"), {share}));
     column->addWidget(_content, 1);
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class GuardedAction;
 class LazyList;
 class QLabel;
 class QPushButton;
@@ -33,6 +34,10 @@ public:
 
     // Sharing a folder of this device, changing a share, stopping one.
     QCoro::Task<> create();
+    // The editor for a folder chosen elsewhere (the file manager's "Partager avec Fenu"), under
+    // the same one-at-a-time guard as the picker's.
+    void shareFolder(const QString &path);
+    QCoro::Task<> createFor(QString path);
     QCoro::Task<> edit(MyShare share);
     QCoro::Task<> remove(MyShare share);
 
@@ -58,6 +63,7 @@ private:
     MyShareTexts _texts;
     std::optional<QString> _error;
     Audience _audience;
+    GuardedAction *_creation = nullptr;
     QString _search;
     QList<MyShare> _shownList;
     LatestAnswer _answers;
