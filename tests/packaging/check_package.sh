@@ -32,6 +32,16 @@ entry=$usr/share/applications/$id.desktop
 desktop-file-validate "$entry" || fail "the installed desktop entry is not valid"
 appstreamcli validate --no-net --strict "$usr/share/metainfo/$id.metainfo.xml" >/dev/null ||
   fail "the installed metainfo is not valid"
+# The file managers' entries: "Ouvrir avec" (a desktop entry for files and folders) and
+# Dolphin's context menu, each starting the installed program with the paths chosen.
+send_entry=$usr/share/applications/$id.send.desktop
+desktop-file-validate "$send_entry" || fail "the installed send entry is not valid"
+grep -qx 'Exec=fenu_app --send %F' "$send_entry" || fail "the send entry does not hand over the files"
+for menu in servicemenu sharefolder; do
+  [ -s "$usr/share/kio/servicemenus/$id.$menu.desktop" ] || fail "no Dolphin service menu $menu"
+done
+python3 "$(dirname "$0")/check_service_menus.py" "$usr"/share/kio/servicemenus/*.desktop ||
+  fail "the installed service menus are not valid"
 exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
 [ -x "$usr/bin/$exec_program" ] || fail "the desktop entry starts $exec_program, which the package lacks"
 icon=$(sed -n 's/^Icon=//p' "$entry")
