@@ -183,6 +183,7 @@ class Client:
             env["QT_QPA_PLATFORM"] = os.environ["FENU_A11Y_PLATFORM"]
         if os.environ.get("FENU_A11Y_WAYLAND"):
             env["WAYLAND_DISPLAY"] = os.environ["FENU_A11Y_WAYLAND"]
+        self.env = env
         subprocess.run([os.path.join(bin_dir, "fenu"), "seed", "--demo"], env=env, check=True,
                        stdout=subprocess.DEVNULL, timeout=120)
         self.process = subprocess.Popen([os.path.join(bin_dir, "fenu_app")], env=env)
