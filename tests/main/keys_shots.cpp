@@ -1,6 +1,7 @@
 // Window pictures of the quick switcher and of the shortcuts sheet against a running
 // development agent (FENU_HOME set to a served demo home): FENU_APPEARANCE=light|dark
 // keys_shots <folder> saves switcher-<appearance>.png and shortcuts-<appearance>.png.
+#include "dialog_shot.h"
 #include "main/fenu_app.h"
 #include "main/quick_switcher.h"
 #include "main/shell.h"
@@ -12,27 +13,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
-#include <QPainter>
 #include <QTest>
 #include <QTextStream>
 
-namespace {
-// The window with the dialog drawn where it stands over it.
-bool saveWithDialog(QWidget &window, const char *dialogName, const QString &file)
-{
-    QTest::qWait(400);
-    QDialog *dialog = window.findChild<QDialog *>(QLatin1String(dialogName));
-    if (!dialog || !dialog->isVisible())
-        return false;
-    QPixmap picture = window.grab();
-    QPainter painter(&picture);
-    painter.fillRect(picture.rect(), QColor(0, 0, 0, 60));
-    const QPoint at((window.width() - dialog->width()) / 2, 140);
-    painter.drawPixmap(at, dialog->grab());
-    painter.end();
-    return picture.save(file);
-}
-} // namespace
 
 int main(int argc, char **argv)
 {

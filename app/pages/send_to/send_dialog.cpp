@@ -268,10 +268,7 @@ QCoro::Task<> SendDialog::_openFolder(QStringList segments)
     _list->setAccessibleName(QStringLiteral("Dossiers"));
     _query->setAccessibleName(QStringLiteral("Chercher un dossier"));
     _query->setPlaceholderText(QStringLiteral("Un dossier…"));
-    {
-        const QSignalBlocker quiet(_query);
-        _query->clear();
-    }
+    _query->clear();
     _list->clear();
     _shown.clear();
     _status->setText(QStringLiteral("Chargement du dossier…"));
