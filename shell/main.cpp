@@ -22,6 +22,7 @@
 
 #ifdef Q_OS_WIN
 #include "win/win_exit.h"
+#include "win/win_send_to.h"
 #endif
 
 namespace {
@@ -75,8 +76,13 @@ int run(int argc, char **argv)
 
     prepareApplication(application);
     // The installed copy answers "fenu:" links; a portable one leaves the desktop as it found it.
-    if (Autostart::nativeMethod() == Autostart::Method::Registry && Autostart::supported() && !Autostart::portable())
+    if (Autostart::nativeMethod() == Autostart::Method::Registry && Autostart::supported() && !Autostart::portable()) {
         LinkHandler().set(true);
+#ifdef Q_OS_WIN
+        // And "Envoyer vers › Fenu" in Explorer, for this copy.
+        win::setSendTo(QDir::toNativeSeparators(QCoreApplication::applicationFilePath()).toStdWString(), true);
+#endif
+    }
     // Hiding to the tray is not an ending; destroying the window is.
     QApplication::setQuitOnLastWindowClosed(false);
     auto *window = new ShellWindow(hidden);

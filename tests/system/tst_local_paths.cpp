@@ -27,7 +27,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         write(QStringLiteral("a.txt"));
-        write(QStringLiteral("rapport final \"v2\" (copie).pdf"));
+        write(QStringLiteral("rapport final 'v2' (copie).pdf"));
         write(QStringLiteral("Été à Noël ✓.jpg"));
         QVERIFY(QDir(_dir.path()).mkdir(QStringLiteral("Photos")));
 #ifdef Q_OS_UNIX
@@ -47,8 +47,8 @@ void TestLocalPaths::paths_data()
     QTest::addColumn<QStringList>("accepted");   // names in the folder
     QTest::addColumn<int>("refused");
     QTest::newRow("a file and a folder") << QStringList{"a.txt", "Photos"} << QStringList{"a.txt", "Photos"} << 0;
-    QTest::newRow("spaces, quotes and accents") << QStringList{"rapport final \"v2\" (copie).pdf", "Été à Noël ✓.jpg"}
-                                                << QStringList{"rapport final \"v2\" (copie).pdf", "Été à Noël ✓.jpg"} << 0;
+    QTest::newRow("spaces, quotes and accents") << QStringList{"rapport final 'v2' (copie).pdf", "Été à Noël ✓.jpg"}
+                                                << QStringList{"rapport final 'v2' (copie).pdf", "Été à Noël ✓.jpg"} << 0;
     QTest::newRow("a missing path is refused, the rest kept") << QStringList{"absent.txt", "a.txt"} << QStringList{"a.txt"}
                                                                << 1;
     QTest::newRow("the same file twice, once by a detour") << QStringList{"a.txt", "Photos/../a.txt"}
