@@ -5,6 +5,9 @@
 
 class QLocalServer;
 class QLockFile;
+namespace win {
+class LinkPipe;
+}
 
 // One shell per data location. The first process of a key holds the lock for its whole
 // life; a later one asks it to show its window, hands it the link it was started with, if
@@ -29,7 +32,7 @@ public:
     // (Windows only; 0 elsewhere).
     unsigned showMessage() const { return _showMessage; }
 
-    // What a later launch writes on the local socket (the link's text cut a little beyond
+    // What a later launch writes on the local socket or pipe (the link's text cut a little beyond
     // the longest link read), and what the first one makes of it: the link, empty for none.
     static QByteArray message(const QString &link);
     static QString linkOf(const QByteArray &message);
@@ -47,10 +50,12 @@ private:
     bool _claimLocal(const QByteArray &message);
     void _listen(const QString &name);
     void _send(const QString &name, const QByteArray &message) const;
+    void _received(const QByteArray &message);
 
     QString _key;
     QString _runtimeDir;
     QLockFile *_lock = nullptr;
     QLocalServer *_server = nullptr;
+    win::LinkPipe *_pipe = nullptr;  // Windows only
     unsigned _showMessage = 0;
 };
