@@ -39,6 +39,9 @@ SingleInstance::SingleInstance(const QString &key, const QString &runtimeDir, QO
 
 SingleInstance::~SingleInstance()
 {
+#ifdef Q_OS_WIN
+    delete _pipe;  // joins the pipe's thread: nothing is posted to this object afterwards
+#endif
     delete _server;
     delete _lock;
 }
@@ -92,16 +95,25 @@ bool SingleInstance::claim(const Handover &handover)
 {
     const QByteArray said = message(handover);
 #ifdef Q_OS_WIN
-    // The show message brings the window forward; the link goes by the local socket.
+    // The show message brings the window forward; the link goes by a pipe of this user's
+    // and session's alone, written only once its server is known to run as this user.
     const std::wstring key = _key.toStdWString();
     _showMessage = win::registerShowMessage(key);
-    const QString pipe = _key + QStringLiteral("-link");
+    const std::wstring pipe = win::linkPipeName(key);
     if (win::claimInstance(key, _showMessage)) {
-        if (said != kShow)
-            _send(pipe, said);
+        if (said != kShow && win::sendLink(pipe, said.toStdString(), kConnectTryMs) == win::SendResult::NotOurs)
+            qWarning("fenu_app: the running instance's pipe is not this user's; the link was not handed over");
         return false;
     }
-    _listen(pipe);
+    _pipe = win::LinkPipe::serve(pipe, std::size_t(kMessageBytes), [this](const std::string &message) {
+                // On the pipe's thread: the message is handled on this object's.
+                QMetaObject::invokeMethod(this, [this, received = QByteArray::fromStdString(message)] {
+                    Q_EMIT showRequested();
+                    _received(received);
+                }, Qt::QueuedConnection);
+            }).release();
+    if (!_pipe)
+        qWarning("fenu_app: the link pipe is taken by another process; links of later launches are not received");
     return true;
 #else
     return _claimLocal(said);
@@ -149,22 +161,28 @@ void SingleInstance::_listen(const QString &name)
             });
             connect(peer, &QLocalSocket::disconnected, this, [this, peer, received] {
                 received->append(peer->read(qMax<qint64>(0, kMessageBytes - received->size())));
-                const Handover handover = handoverOf(*received);
+                const QByteArray message = *received;
                 delete received;
                 peer->deleteLater();
-                if (!handover.link.isEmpty())
-                    Q_EMIT linkReceived(handover.link);
-                else if (handover.refused)
-                    Q_EMIT refusedReceived();
-                else if (handover.refusedPaths)
-                    Q_EMIT pathsRefusedReceived();
-                else if (!handover.send.isEmpty())
-                    Q_EMIT sendReceived(handover.send);
-                else if (!handover.shareFolder.isEmpty())
-                    Q_EMIT shareFolderReceived(handover.shareFolder);
+                _received(message);
             });
         }
     });
+}
+
+void SingleInstance::_received(const QByteArray &message)
+{
+    const Handover handover = handoverOf(message);
+    if (!handover.link.isEmpty())
+        Q_EMIT linkReceived(handover.link);
+    else if (handover.refused)
+        Q_EMIT refusedReceived();
+    else if (handover.refusedPaths)
+        Q_EMIT pathsRefusedReceived();
+    else if (!handover.send.isEmpty())
+        Q_EMIT sendReceived(handover.send);
+    else if (!handover.shareFolder.isEmpty())
+        Q_EMIT shareFolderReceived(handover.shareFolder);
 }
 
 void SingleInstance::_send(const QString &name, const QByteArray &message) const

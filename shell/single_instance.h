@@ -6,6 +6,9 @@
 
 class QLocalServer;
 class QLockFile;
+namespace win {
+class LinkPipe;
+}
 
 // What a later launch hands the first one besides the request to show itself.
 struct Handover {
@@ -40,7 +43,7 @@ public:
     // (Windows only; 0 elsewhere).
     unsigned showMessage() const { return _showMessage; }
 
-    // What a later launch writes on the local socket, and what the first one makes of it: a
+    // What a later launch writes on the local socket or pipe, and what the first one makes of it: a
     // link is cut a little beyond the longest link read; paths that do not all fit are refused
     // whole, never cut into another name.
     static QByteArray message(const Handover &handover);
@@ -63,10 +66,12 @@ private:
     bool _claimLocal(const QByteArray &message);
     void _listen(const QString &name);
     void _send(const QString &name, const QByteArray &message) const;
+    void _received(const QByteArray &message);
 
     QString _key;
     QString _runtimeDir;
     QLockFile *_lock = nullptr;
     QLocalServer *_server = nullptr;
+    win::LinkPipe *_pipe = nullptr;  // Windows only
     unsigned _showMessage = 0;
 };

@@ -1,5 +1,6 @@
 #include "main/banners.h"
 
+#include "models/one_line.h"
 #include "api/json.h"
 #include "icons/lu.h"
 #include "system/desktop_services.h"
@@ -83,7 +84,7 @@ void UpdateBanner::setUpdate(const QJsonObject &update)
     const ColorRef color = required ? ColorRef(&Fz::danger) : ColorRef(&Fz::warn);
     setColor(color);
     icon()->setName(required ? QStringLiteral("circle-alert") : QStringLiteral("arrow-down-to-line"));
-    const QString latest = json::toString(update.value(QStringLiteral("latest")));
+    const QString latest = oneLine(json::toString(update.value(QStringLiteral("latest"))));
     _text->setText(required ? QStringLiteral("Fenu ") + latest
                                   + QStringLiteral(" est sorti et cette version ne peut plus échanger avec les autres. "
                                                    "Mets Fenu à jour : tes réglages et tes partages sont gardés.")
@@ -136,7 +137,7 @@ void SecurityBanner::setNotices(const QJsonArray &notices)
             continue;
         const QJsonObject notice = notices.at(i).toObject();
         _lines[i]->setText(humanDate(json::optInt(notice.value(QStringLiteral("at")))) + QStringLiteral(" — ")
-                           + json::toString(notice.value(QStringLiteral("text"))));
+                           + oneLine(json::toString(notice.value(QStringLiteral("text")))));
         texts.append(_lines[i]->text());
     }
     setAccessibleName(texts.join(QLatin1Char('\n')));

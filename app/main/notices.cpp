@@ -1,6 +1,7 @@
 #include "main/notices.h"
 
 #include "api/json.h"
+#include "models/one_line.h"
 
 namespace {
 const QString kSeeTransfers = QStringLiteral("Voir la page Transferts.");
@@ -11,7 +12,7 @@ QString trayTooltip(const QJsonObject &status)
     const qint64 active = json::toInt(status.value(QStringLiteral("active_transfers")));
     if (active < 1)
         return QStringLiteral("Fenu — ")
-            + json::toString(status.value(QStringLiteral("network_name")), QStringLiteral("pas encore connecté"));
+            + oneLine(json::toString(status.value(QStringLiteral("network_name")), QStringLiteral("pas encore connecté")));
     return QStringLiteral("Fenu — ") + QString::number(active) + QStringLiteral(" transfert")
         + (active >= 2 ? QStringLiteral("s") : QString()) + QStringLiteral(" en cours");
 }

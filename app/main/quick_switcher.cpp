@@ -1,5 +1,6 @@
 #include "main/quick_switcher.h"
 
+#include "models/one_line.h"
 #include "api/json.h"
 #include "main/nav_item.h"
 #include "main/page_slots.h"
@@ -145,7 +146,7 @@ void showQuickSwitcher(Shell &shell)
             QString text = item.title + QStringLiteral("  ·  ") + switchKindLabel(item.kind);
             if (!item.detail.isEmpty())
                 text += QStringLiteral("  ·  ") + item.detail;
-            list->addItem(text);
+            list->addItem(oneLine(text));  // shares', people's, groups' and agents' names
         }
         list->setCurrentRow(shown->empty() ? -1 : 0);
     };

@@ -1,5 +1,6 @@
 #include "models/admin.h"
 
+#include "models/one_line.h"
 #include "api/api_exception.h"
 #include "api/encoding.h"
 #include "api/json.h"
@@ -235,7 +236,7 @@ AdminRequest withdrawInviteRequest(const NetworkInvite &invite)
 
 Confirmation banConfirmation(const AdminMember &member)
 {
-    return {QStringLiteral("Bannir %1 ?").arg(member.name),
+    return {QStringLiteral("Bannir %1 ?").arg(oneLine(member.name)),
             QStringLiteral("Son compte est supprimé : amis, groupes, cercles et appareils. Ses appareils sont coupés "
                            "partout, au plus tard dans 30 secondes. Il ne pourra revenir que si tu lui donnes une "
                            "nouvelle invitation, et il repartira de zéro. C'est définitif."),
@@ -244,10 +245,11 @@ Confirmation banConfirmation(const AdminMember &member)
 
 Confirmation revokeConfirmation(const AdminDevice &device, const QString &ownerName)
 {
-    return {QStringLiteral("Révoquer « %1 » de %2 ?").arg(device.name, ownerName),
+    const QString owner = oneLine(ownerName);
+    return {QStringLiteral("Révoquer « %1 » de %2 ?").arg(oneLine(device.name), owner),
             QStringLiteral("L'appareil est coupé tout de suite et ses partages disparaissent. %1 est prévenu sur ses "
                            "autres appareils ; pour le remettre, il lui faudra un nouveau code.")
-                .arg(ownerName),
+                .arg(owner),
             QStringLiteral("Révoquer")};
 }
 

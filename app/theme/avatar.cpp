@@ -1,22 +1,25 @@
 #include "theme/avatar.h"
 
+#include "models/one_line.h"
 #include "theme/text_styles.h"
 #include "theme/theme.h"
 
 #include <QPainter>
 #include <QTextBoundaryFinder>
 
-Avatar::Avatar(const QString &name, int size, QWidget *parent) : QWidget(parent), _name(name), _size(std::max(8, size))
+// Always a person's name from outside: its initial and its spoken name are taken as shown.
+Avatar::Avatar(const QString &name, int size, QWidget *parent)
+    : QWidget(parent), _name(oneLine(name)), _size(std::max(8, size))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleName(name);
+    setAccessibleName(_name);
     connect(&Theme::instance(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
 void Avatar::setName(const QString &name)
 {
-    _name = name;
-    setAccessibleName(name);
+    _name = oneLine(name);
+    setAccessibleName(_name);
     update();
 }
 

@@ -1,5 +1,6 @@
 #include "theme/pill.h"
 
+#include "models/one_line.h"
 #include "icons/lu.h"
 #include "theme/text_styles.h"
 #include "theme/theme.h"
@@ -7,17 +8,18 @@
 #include <QPainter>
 
 Pill::Pill(const QString &text, const ColorRef &color, const QString &icon, QWidget *parent)
-    : QWidget(parent), _text(text), _color(color), _icon(icon)
+    : QWidget(parent), _text(oneLine(text)), _color(color), _icon(icon)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleName(text);
+    setAccessibleName(_text);
     connect(&Theme::instance(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
 void Pill::setText(const QString &text)
 {
-    _text = text;
-    setAccessibleName(text);
+    // Some pills carry outside words (a network's name).
+    _text = oneLine(text);
+    setAccessibleName(_text);
     updateGeometry();
     update();
 }

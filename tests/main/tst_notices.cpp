@@ -213,6 +213,8 @@ void TestNotices::tooltip_data()
     QTest::addColumn<QByteArray>("status");
     QTest::addColumn<QString>("tooltip");
     QTest::newRow("idle with a network") << QByteArray(R"({"network_name":"Maison"})") << "Fenu — Maison";
+    QTest::newRow("a network named with a bidirectional control and a line break")
+        << QByteArray(R"({"network_name":"Mai\u202Eson\nBis"})") << "Fenu — Maison Bis";
     QTest::newRow("idle without a network") << QByteArray(R"({})") << "Fenu — pas encore connecté";
     QTest::newRow("one transfer") << QByteArray(R"({"active_transfers":1,"network_name":"Maison"})") << "Fenu — 1 transfert en cours";
     QTest::newRow("three transfers") << QByteArray(R"({"active_transfers":3})") << "Fenu — 3 transferts en cours";
@@ -250,9 +252,10 @@ void TestNotices::transfersAreAnnouncedWhenTheyChange()
     rig.poll();
     QVERIFY(rig.notices().isEmpty());  // first sight only records, even when already finished
 
-    rig.transfers = R"([{"id":1,"state":"done","name":"a.jpg","direction":"download"},{"id":2,"state":"done","name":"old","direction":"download"}])";
+    // A file named to pass for another is announced as it really reads, on one line.
+    rig.transfers = R"([{"id":1,"state":"done","name":"a\u202Egpj.exe\n1","direction":"download"},{"id":2,"state":"done","name":"old","direction":"download"}])";
     rig.poll();
-    QCOMPARE(rig.notices(), (QList<Notice>{{QStringLiteral("Téléchargement terminé"), QStringLiteral("a.jpg")}}));
+    QCOMPARE(rig.notices(), (QList<Notice>{{QStringLiteral("Téléchargement terminé"), QStringLiteral("agpj.exe 1")}}));
 
     rig.poll();  // nothing changed since
     QCOMPARE(rig.notices().size(), 1);

@@ -267,13 +267,11 @@ void TestStartUp::secondClaimHandsOverItsLink_data()
 
 void TestStartUp::secondClaimHandsOverItsLink()
 {
-#ifdef Q_OS_WIN
-    QSKIP("Windows: the lock lasts the process and its show message skips its own process; win_instance runs them between two");
-#endif
     QFETCH(QString, link);
     QFETCH(QString, received);
     QTemporaryDir runtime;
-    const QString key = instanceKey(QStringLiteral("/home/ana/Fenu"));
+    // A key per row: on Windows the lock lasts the process.
+    const QString key = instanceKey(runtime.path());
     SingleInstance first(key, runtime.path());
     QVERIFY(first.claim());
     QSignalSpy shown(&first, &SingleInstance::showRequested);
@@ -285,7 +283,10 @@ void TestStartUp::secondClaimHandsOverItsLink()
     SingleInstance second(key, runtime.path());
     QVERIFY(!second.claim(link));
     QTRY_COMPARE(links.count(), 1);
+#ifndef Q_OS_WIN
+    // (On Windows the show goes by a window message, which skips its own process.)
     QCOMPARE(shown.count(), 2);
+#endif
     QCOMPARE(links.first().first().toString(), received);
     QCOMPARE(invite_link::parse(links.first().first().toString()).problem, invite_link::parse(link).problem);
 

@@ -1,5 +1,6 @@
 #include "pages/admin/device_line.h"
 
+#include "models/one_line.h"
 #include "icons/lu.h"
 #include "pages/common/guarded_action.h"
 #include "theme/buttons.h"
@@ -41,10 +42,11 @@ void MemberDeviceLine::setDevice(const AdminDevice &device)
     _filled = true;
     _device = device;
     _icon->setName(device.agent ? QStringLiteral("bot") : QStringLiteral("monitor-smartphone"));
-    _name->setText(device.name);
+    const QString name = oneLine(device.name);
+    _name->setText(name);
     _subtitle->setText(deviceSubtitle(device));
-    setAccessibleName(device.name);
-    _revoke->setAccessibleName(QStringLiteral("Révoquer ") + device.name);
+    setAccessibleName(name);
+    _revoke->setAccessibleName(QStringLiteral("Révoquer ") + name);
 }
 
 QString MemberDeviceLine::subtitle() const { return _subtitle->text(); }

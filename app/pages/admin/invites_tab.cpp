@@ -1,5 +1,6 @@
 #include "pages/admin/invites_tab.h"
 
+#include "models/one_line.h"
 #include "icons/lu.h"
 #include "pages/common/guarded_action.h"
 #include "theme/buttons.h"
@@ -77,13 +78,14 @@ void InviteRow::setInvite(const NetworkInvite &invite)
         return;
     _filled = true;
     _invite = invite;
-    _code->setText(invite.code);
-    _code->setAccessibleName(invite.code);
+    const QString code = oneLine(invite.code);
+    _code->setText(code);
+    _code->setAccessibleName(code);
     _subtitle->setText(inviteSubtitle(invite));
-    setAccessibleName(invite.code);
-    _copy->setAccessibleName(QStringLiteral("Copier ") + invite.code);
-    _copyLink->setAccessibleName(QStringLiteral("Copier le lien de ") + invite.code);
-    _withdraw->setAccessibleName(QStringLiteral("Supprimer ") + invite.code);
+    setAccessibleName(code);
+    _copy->setAccessibleName(QStringLiteral("Copier ") + code);
+    _copyLink->setAccessibleName(QStringLiteral("Copier le lien de ") + code);
+    _withdraw->setAccessibleName(QStringLiteral("Supprimer ") + code);
 }
 
 QString InviteRow::code() const { return _code->text(); }

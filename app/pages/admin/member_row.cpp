@@ -1,5 +1,6 @@
 #include "pages/admin/member_row.h"
 
+#include "models/one_line.h"
 #include "pages/common/guarded_action.h"
 #include "theme/avatar.h"
 #include "theme/buttons.h"
@@ -99,12 +100,13 @@ void MemberRow::setMember(const AdminMember &member, const QString &viewerRole, 
     _devices->setVisible(rights.devices);
     _manage->setVisible(rights.manage);
     _ban->setVisible(rights.ban);
-    setAccessibleName(member.name);
+    const QString name = oneLine(member.name);
+    setAccessibleName(name);
     setProperty("memberId", member.id);
     // The controls name their member, so a screen reader tells the rows' buttons apart.
-    _devices->setAccessibleName(QStringLiteral("Appareils de ") + member.name);
-    _manage->setAccessibleName(QStringLiteral("Gérer ") + member.name);
-    _ban->setAccessibleName(QStringLiteral("Bannir ") + member.name);
+    _devices->setAccessibleName(QStringLiteral("Appareils de ") + name);
+    _manage->setAccessibleName(QStringLiteral("Gérer ") + name);
+    _ban->setAccessibleName(QStringLiteral("Bannir ") + name);
 }
 
 QString MemberRow::title() const { return _name->text(); }
@@ -123,7 +125,7 @@ void MemberRow::_openMenu()
 {
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("manageMenu"));
-    menu->setAccessibleName(QStringLiteral("Gérer ") + _member.name);
+    menu->setAccessibleName(QStringLiteral("Gérer ") + oneLine(_member.name));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const ManageEntry &entry : manageEntries(_member)) {
         _managing->entry(menu->addAction(entry.label), [this, action = entry.action] {

@@ -1,5 +1,6 @@
 #include "pages/agents/agent_detail.h"
 
+#include "models/one_line.h"
 #include "api/agent.h"
 #include "api/api_exception.h"
 #include "icons/lu.h"
@@ -212,7 +213,7 @@ QCoro::Task<> AgentDetail::load()
 
 void AgentDetail::_renderHeader()
 {
-    _mark->setLabel(agentMarkLabel(_info ? &*_info : nullptr));
+    _mark->setLabel(oneLine(agentMarkLabel(_info ? &*_info : nullptr)));
     _name->setText(_agent.name);
     _presence->setText(::presenceText(_agent));
     _presence->setColor(_agent.online ? &Fz::ok : &Fz::muted);
@@ -296,7 +297,7 @@ QCoro::Task<> AgentDetail::newShare()
     const std::optional<QString> path = co_await pickAgentFolder(this, _agent.id);
     if (!path || !self)
         co_return;
-    const QString title = QStringLiteral("Nouveau partage sur ") + _agent.name;
+    const QString title = QStringLiteral("Nouveau partage sur ") + oneLine(_agent.name);
     ShareEditorInput input{title, *path, defaultShareName(*path), {}, _audience};
     const std::optional<ShareDraft> draft = co_await editShare(this, std::move(input));
     if (!draft || !self)
@@ -331,7 +332,7 @@ QCoro::Task<> AgentDetail::edit(AgentShare share)
 QCoro::Task<> AgentDetail::stop(AgentShare share)
 {
     QPointer self(this);
-    const QString title = QStringLiteral("Arrêter de partager « ") + share.name + QStringLiteral(" » ?");
+    const QString title = QStringLiteral("Arrêter de partager « ") + oneLine(share.name) + QStringLiteral(" » ?");
     const bool yes = co_await confirm(this, title, QStringLiteral("Plus personne n'y aura accès. Le dossier lui-même n'est pas touché."),
                                       QStringLiteral("Arrêter le partage"));
     if (!yes || !self)

@@ -1,5 +1,6 @@
 #include "pages/agents/agent_rows.h"
 
+#include "models/one_line.h"
 #include "icons/lu.h"
 #include "pages/common/guarded_action.h"
 #include "theme/buttons.h"
@@ -92,7 +93,7 @@ void AgentRow::setAgent(const AgentDevice &agent)
     _name->setText(agent.name);
     _presence->setText(presenceText(agent));
     _presence->setColor(agent.online ? &Fz::ok : &Fz::muted);
-    setAccessibleName(agent.name);
+    setAccessibleName(oneLine(agent.name));
     setAccessibleDescription(presenceText(agent));
 }
 
@@ -160,7 +161,8 @@ void RootLine::setRoot(const AgentRoot &root)
         _bar->setUsed(*used, usedTone(*used));
     _space->setText(::spaceText(root));
     _space->setVisible(!_space->text().isEmpty());
-    setAccessibleName(_space->text().isEmpty() ? root.path : root.path + QStringLiteral(", ") + _space->text());
+    const QString path = oneLine(root.path);
+    setAccessibleName(_space->text().isEmpty() ? path : path + QStringLiteral(", ") + _space->text());
 }
 
 QString RootLine::spaceText() const { return _space->isVisibleTo(this) ? _space->text() : QString(); }
@@ -219,8 +221,9 @@ void AgentShareCard::setShare(const AgentShare &share, const Audience &audience)
     _chips->setChips(chips);
     _chips->setVisible(!chips.isEmpty());
     _nobody->setVisible(chips.isEmpty());
-    setAccessibleName(share.name);
+    const QString name = oneLine(share.name);
+    setAccessibleName(name);
     // The buttons name their share, so a screen reader tells the cards' buttons apart.
-    _edit->setAccessibleName(QStringLiteral("Modifier le partage ") + share.name);
-    _stop->setAccessibleName(QStringLiteral("Arrêter le partage ") + share.name);
+    _edit->setAccessibleName(QStringLiteral("Modifier le partage ") + name);
+    _stop->setAccessibleName(QStringLiteral("Arrêter le partage ") + name);
 }

@@ -1,5 +1,6 @@
 #include "pages/agents/folder_picker.h"
 
+#include "models/one_line.h"
 #include "api/agent.h"
 #include "api/api_exception.h"
 #include "icons/lu.h"
@@ -86,7 +87,7 @@ public:
         _entry = entry;
         _icon->setName(icon);
         _name->setText(entry.name);
-        setAccessibleName(entry.name);
+        setAccessibleName(oneLine(entry.name));
     }
 
 private:
@@ -210,7 +211,7 @@ void FolderPicker::_render()
     _up->setEnabled(view.canGoUp);
     _confirm->setEnabled(view.canConfirm);
     _path->setText(view.pathText);
-    _path->setAccessibleName(view.pathText);
+    _path->setAccessibleName(oneLine(view.pathText));
     _spinner->setVisible(view.busy);
     QWidget *shown = _rows;
     if (view.body == FolderPickerView::Body::error) {

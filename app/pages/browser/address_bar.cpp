@@ -1,5 +1,6 @@
 #include "pages/browser/address_bar.h"
 
+#include "models/one_line.h"
 #include "icons/lu.h"
 #include "theme/spinner.h"
 #include "theme/text_styles.h"
@@ -27,8 +28,9 @@ constexpr AddressStyle kStyle;
 
 Crumb::Crumb(const QString &text, bool muted, QWidget *parent) : FzButton(parent), _muted(muted)
 {
-    setText(text);
-    setAccessibleName(text);
+    // A folder's name: outside words.
+    setText(oneLine(text));
+    setAccessibleName(this->text());
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     connect(&Theme::instance(), &Theme::changed, this, qOverload<>(&QWidget::update));

@@ -1,5 +1,6 @@
 #include "pages/browser/browser.h"
 
+#include "models/one_line.h"
 #include "api/agent.h"
 #include "api/api_exception.h"
 #include "icons/lu.h"
@@ -68,7 +69,7 @@ Browser::Browser(const RemoteShare &share, Back back, ShowOwner showOwner, QWidg
       _entryActions(new GuardedItems(this))
 {
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(_share.shareName);
+    setAccessibleName(oneLine(_share.shareName));
     _model->setCanModify(canModify());
     _model->setBusyTest([this](const FolderEntry &e) { return _entryActions->running(child(e.name)); });
     connect(_entryActions, &GuardedItems::changed, _model, &BrowserModel::restyle);
@@ -133,11 +134,11 @@ QWidget *Browser::_buildHeader()
     row->setContentsMargins(0, 0, 0, 0);
     auto *left = new QVBoxLayout;
     left->setSpacing(6);
-    left->addWidget(new GsMark(QStringLiteral("GS-03"), _share.ownerName + QStringLiteral(" · ") + _share.deviceName));
-    auto *title = new PlainLabel(_share.shareName);
+    left->addWidget(new GsMark(QStringLiteral("GS-03"), oneLine(_share.ownerName + QStringLiteral(" · ") + _share.deviceName)));
+    auto *title = new PlainLabel(oneLine(_share.shareName));
     title->setObjectName(QStringLiteral("shareName"));
     title->setFont(textFont(TextStyle::HeadlineMedium));
-    title->setAccessibleName(_share.shareName);
+    title->setAccessibleName(title->text());
     left->addWidget(title);
     row->addLayout(left, 1);
     if (canList()) {

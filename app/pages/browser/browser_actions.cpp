@@ -2,6 +2,7 @@
 // rename, delete and new folder.
 #include "pages/browser/browser.h"
 
+#include "models/one_line.h"
 #include "api/agent.h"
 #include "api/api_exception.h"
 #include "api/encoding.h"
@@ -49,13 +50,13 @@ protected:
 QString deleteTitle(const QStringList &names)
 {
     if (names.size() == 1)
-        return QStringLiteral("Supprimer « ") + names.first() + QStringLiteral(" » ?");
+        return QStringLiteral("Supprimer « ") + oneLine(names.first()) + QStringLiteral(" » ?");
     return QStringLiteral("Supprimer ces ") + QString::number(names.size()) + QStringLiteral(" éléments ?");
 }
 
 QString deleteText(const QString &ownerName)
 {
-    return QStringLiteral("C'est supprimé sur l'appareil de ") + ownerName + QStringLiteral(", dossiers compris, et c'est définitif.");
+    return QStringLiteral("C'est supprimé sur l'appareil de ") + oneLine(ownerName) + QStringLiteral(", dossiers compris, et c'est définitif.");
 }
 } // namespace
 

@@ -41,7 +41,7 @@ void frameDialog(QDialog *dialog, const QString &title, const QString &objectNam
     auto *column = new QVBoxLayout(dialog);
     column->setContentsMargins(kStyle.padding, kStyle.padding, kStyle.padding, kStyle.padding);
     column->setSpacing(kStyle.gap);
-    auto *heading = new PlainLabel(title, dialog);
+    auto *heading = new PlainLabel(oneLine(title), dialog);
     heading->setObjectName(QStringLiteral("title"));
     heading->setFont(textFont(TextStyle::TitleLarge));
     heading->setWordWrap(true);

@@ -1,5 +1,6 @@
 #include "pages/common/grant_row.h"
 
+#include "models/one_line.h"
 #include "icons/lu.h"
 #include "models/grants.h"
 #include "theme/buttons.h"
@@ -50,8 +51,9 @@ GrantRow::GrantRow(Actions actions, QWidget *parent)
     });
 }
 
-void GrantRow::setGrant(const QString &key, const Grant &grant, const QString &label)
+void GrantRow::setGrant(const QString &key, const Grant &grant, const QString &outsideLabel)
 {
+    const QString label = oneLine(outsideLabel);
     _key = key;
     _icon->setName(subjectIcon(grant.subject().kind));
     _label->setText(label);
@@ -61,7 +63,7 @@ void GrantRow::setGrant(const QString &key, const Grant &grant, const QString &l
     const QString rights = grant.rights();
     int at = _rights->findData(rights);
     if (at < 0) {
-        _rights->addItem(rights, rights);
+        _rights->addItem(oneLine(rights), rights);
         at = _rights->count() - 1;
     }
     _rights->setCurrentIndex(at);

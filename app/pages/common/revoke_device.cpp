@@ -1,5 +1,6 @@
 #include "pages/common/revoke_device.h"
 
+#include "models/one_line.h"
 #include "api/agent.h"
 #include "api/api_exception.h"
 #include "api/encoding.h"
@@ -15,7 +16,7 @@ constexpr int kTextWidth = 460;
 
 QString revokeTitle(const DeviceToRevoke &device)
 {
-    return QStringLiteral("Révoquer « ") + device.name + QStringLiteral(" » ?");
+    return QStringLiteral("Révoquer « ") + oneLine(device.name) + QStringLiteral(" » ?");
 }
 
 QString revokeText(const DeviceToRevoke &device)

@@ -1,5 +1,6 @@
 #include "pages/people/circle_editor.h"
 
+#include "models/one_line.h"
 #include "pages/common/dialogs.h"
 #include "pages/people/people_widgets.h"
 #include "theme/avatar.h"
@@ -50,7 +51,7 @@ public:
         _avatar->setName(person.name);
         _name->setText(person.name);
         _box->setChecked(ticked);
-        _box->setAccessibleName(person.name);
+        _box->setAccessibleName(oneLine(person.name));
         _binding = false;
     }
 

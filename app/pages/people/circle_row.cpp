@@ -1,5 +1,6 @@
 #include "pages/people/circle_row.h"
 
+#include "models/one_line.h"
 #include "icons/lu.h"
 #include "theme/avatar.h"
 #include "theme/buttons.h"
@@ -42,7 +43,7 @@ void PersonChip::setName(const QString &name)
     _name = name;
     findChild<Avatar *>()->setName(name);
     findChild<ElidedText *>()->setText(name);
-    setAccessibleName(name);
+    setAccessibleName(oneLine(name));
     updateGeometry();
 }
 
@@ -151,7 +152,8 @@ void CircleRow::setCircle(const Circle &circle)
     _chips->setNames(names);
     _chips->setVisible(!names.isEmpty());
     _nobody->setVisible(names.isEmpty());
-    setAccessibleName(circle.name);
-    _edit->setAccessibleName(QStringLiteral("Modifier ") + circle.name);
-    _remove->setAccessibleName(QStringLiteral("Supprimer ") + circle.name);
+    const QString name = oneLine(circle.name);
+    setAccessibleName(name);
+    _edit->setAccessibleName(QStringLiteral("Modifier ") + name);
+    _remove->setAccessibleName(QStringLiteral("Supprimer ") + name);
 }

@@ -1,5 +1,6 @@
 #include "pages/people/circles_tab.h"
 
+#include "models/one_line.h"
 #include "api/encoding.h"
 #include "pages/common/dialogs.h"
 #include "pages/common/guarded_action.h"
@@ -89,7 +90,7 @@ QCoro::Task<> CirclesTab::edit(Circle circle)
 QCoro::Task<> CirclesTab::remove(Circle circle)
 {
     QPointer self(this);
-    const bool yes = co_await confirm(this, QStringLiteral("Supprimer le cercle « %1 » ?").arg(circle.name),
+    const bool yes = co_await confirm(this, QStringLiteral("Supprimer le cercle « %1 » ?").arg(oneLine(circle.name)),
                                       QStringLiteral("Ses membres perdent ce que tu partageais avec ce cercle."),
                                       QStringLiteral("Supprimer"));
     if (yes && self && _page)

@@ -1,5 +1,6 @@
 #include "pages/people/friends_tab.h"
 
+#include "models/one_line.h"
 #include "api/encoding.h"
 #include "main/toast.h"
 #include "pages/common/dialogs.h"
@@ -39,7 +40,7 @@ const QList<Person> &sectionList(const Friends &friends, int section)
 // Names the button for assistive tools with the person it acts on.
 void nameFor(QAbstractButton *button, const QString &action, const QString &name)
 {
-    button->setAccessibleName(action + QLatin1Char(' ') + name);
+    button->setAccessibleName(action + QLatin1Char(' ') + oneLine(name));
 }
 } // namespace
 
@@ -182,7 +183,7 @@ QCoro::Task<> FriendsTab::cancel(Person person)
 QCoro::Task<> FriendsTab::remove(Person person)
 {
     QPointer self(this);
-    const bool yes = co_await confirm(this, QStringLiteral("Retirer %1 de tes amis ?").arg(person.name),
+    const bool yes = co_await confirm(this, QStringLiteral("Retirer %1 de tes amis ?").arg(oneLine(person.name)),
                                       QStringLiteral("Il perd l'accès à ce que tu partages avec lui ou avec tes cercles. "
                                                      "Ce que vous partagez dans un groupe commun ne change pas."),
                                       QStringLiteral("Retirer"));

@@ -1,5 +1,6 @@
 #include "pages/people/group_rows.h"
 
+#include "models/one_line.h"
 #include "icons/lu.h"
 #include "theme/avatar.h"
 #include "theme/buttons.h"
@@ -99,8 +100,8 @@ void GroupHeader::setGroup(const Group &group, bool open)
     _name->setText(group.name);
     _subtitle->setText(groupSubtitle(group));
     _chevron->setName(open ? QStringLiteral("chevron-up") : QStringLiteral("chevron-down"));
-    setAccessibleName(group.name);
-    setAccessibleDescription(groupSubtitle(group));
+    setAccessibleName(oneLine(group.name));
+    setAccessibleDescription(oneLine(groupSubtitle(group)));
 }
 
 QString GroupHeader::title() const { return _name->text(); }
@@ -154,9 +155,10 @@ void GroupMemberRow::setMember(const GroupMember &member, const QString &label, 
     }
     _ask->setVisible(askFriend);
     _manage->setVisible(manage);
-    _hover->setAccessibleName(label);
-    _ask->setAccessibleName(QStringLiteral("Demander en ami ") + member.name);
-    _manage->setAccessibleName(QStringLiteral("Gérer ") + member.name);
+    const QString name = oneLine(member.name);
+    _hover->setAccessibleName(oneLine(label));
+    _ask->setAccessibleName(QStringLiteral("Demander en ami ") + name);
+    _manage->setAccessibleName(QStringLiteral("Gérer ") + name);
 }
 
 QString GroupMemberRow::label() const { return _name->text(); }
@@ -197,8 +199,9 @@ CodeRow::CodeRow(QWidget *parent)
     row()->addWidget(hover);
 }
 
-void CodeRow::setCode(const QString &code, const QString &limits)
+void CodeRow::setCode(const QString &outsideCode, const QString &limits)
 {
+    const QString code = oneLine(outsideCode);
     _code->setText(code);
     _code->setAccessibleName(code);
     _limits->setText(limits);
@@ -229,9 +232,10 @@ void GroupActions::setGroup(const Group &group)
 {
     _rename->setVisible(group.canManage());
     _delete->setVisible(group.isOwner());
-    _rename->setAccessibleName(QStringLiteral("Renommer ") + group.name);
-    _leave->setAccessibleName(QStringLiteral("Quitter le groupe ") + group.name);
-    _delete->setAccessibleName(QStringLiteral("Supprimer le groupe ") + group.name);
+    const QString name = oneLine(group.name);
+    _rename->setAccessibleName(QStringLiteral("Renommer ") + name);
+    _leave->setAccessibleName(QStringLiteral("Quitter le groupe ") + name);
+    _delete->setAccessibleName(QStringLiteral("Supprimer le groupe ") + name);
 }
 
 InvitationRow::InvitationRow(QWidget *parent)
@@ -267,7 +271,8 @@ void InvitationRow::setInvitation(const GroupInvitation &invitation)
     _invitation = invitation;
     _name->setText(invitation.groupName);
     _from->setText(invitation.from + QStringLiteral(" t'invite dans ce groupe"));
-    setAccessibleName(invitation.groupName);
-    _join->setAccessibleName(QStringLiteral("Rejoindre ") + invitation.groupName);
-    _refuse->setAccessibleName(QStringLiteral("Refuser ") + invitation.groupName);
+    const QString name = oneLine(invitation.groupName);
+    setAccessibleName(name);
+    _join->setAccessibleName(QStringLiteral("Rejoindre ") + name);
+    _refuse->setAccessibleName(QStringLiteral("Refuser ") + name);
 }

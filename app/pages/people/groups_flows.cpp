@@ -1,5 +1,6 @@
 // What the groups tab asks of the coordinator: each change goes through the page's act().
 #include "api/encoding.h"
+#include "models/one_line.h"
 #include "main/toast.h"
 #include "pages/common/code_dialogs.h"
 #include "pages/common/dialogs.h"
@@ -92,7 +93,7 @@ QCoro::Task<> GroupsTab::newCode(QString groupId, QString groupName)
     if (!code)
         co_return;
     // Named, not temporaries of the co_await: this compiler destroys a braced temporary there twice.
-    const QString text = QStringLiteral("À donner aux personnes à inviter dans « %1 ».").arg(groupName);
+    const QString text = QStringLiteral("À donner aux personnes à inviter dans « %1 ».").arg(oneLine(groupName));
     const invite_link::Link link{invite_link::Kind::group, {}, *code};
     co_await showCode(this, *code, text, link);
 }
@@ -122,7 +123,7 @@ QCoro::Task<> GroupsTab::rename(QString groupId, QString name)
 QCoro::Task<> GroupsTab::leave(QString groupId, QString name)
 {
     QPointer self(this);
-    const bool yes = co_await confirm(this, QStringLiteral("Quitter « %1 » ?").arg(name),
+    const bool yes = co_await confirm(this, QStringLiteral("Quitter « %1 » ?").arg(oneLine(name)),
                                       QStringLiteral("Tu perds l'accès à ce qui est partagé avec ce groupe."), QStringLiteral("Quitter"));
     if (yes && self && _page)
         co_await _page->act("POST", groupPath(groupId) + QStringLiteral("/leave"));
@@ -131,7 +132,7 @@ QCoro::Task<> GroupsTab::leave(QString groupId, QString name)
 QCoro::Task<> GroupsTab::remove(QString groupId, QString name)
 {
     QPointer self(this);
-    const bool yes = co_await confirm(this, QStringLiteral("Supprimer « %1 » ?").arg(name),
+    const bool yes = co_await confirm(this, QStringLiteral("Supprimer « %1 » ?").arg(oneLine(name)),
                                       QStringLiteral("Le groupe disparaît pour tous ses membres. C'est définitif."),
                                       QStringLiteral("Supprimer"));
     if (yes && self && _page)

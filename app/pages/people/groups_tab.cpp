@@ -1,5 +1,6 @@
 #include "pages/people/groups_tab.h"
 
+#include "models/one_line.h"
 #include "models/invite_codes.h"
 #include "pages/common/guarded_action.h"
 #include "pages/people/group_rows.h"
@@ -248,7 +249,7 @@ void GroupsTab::_bindRow(QWidget *widget, int index)
     case GroupsItem::membersHeading: {
         auto *heading = static_cast<GroupHeading *>(widget);
         heading->control()->setVisible(!invitableFriends(group, _friends).isEmpty());
-        heading->control()->setAccessibleName(QStringLiteral("Inviter un ami dans ") + group.name);
+        heading->control()->setAccessibleName(QStringLiteral("Inviter un ami dans ") + oneLine(group.name));
         return;
     }
     case GroupsItem::member: {
@@ -258,7 +259,7 @@ void GroupsTab::_bindRow(QWidget *widget, int index)
         return;
     }
     case GroupsItem::codesHeading:
-        static_cast<GroupHeading *>(widget)->control()->setAccessibleName(QStringLiteral("Nouveau code pour ") + group.name);
+        static_cast<GroupHeading *>(widget)->control()->setAccessibleName(QStringLiteral("Nouveau code pour ") + oneLine(group.name));
         return;
     case GroupsItem::code: {
         const QJsonObject &code = group.codes.at(item.index);

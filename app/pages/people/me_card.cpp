@@ -1,5 +1,6 @@
 #include "pages/people/me_card.h"
 
+#include "models/one_line.h"
 #include "theme/avatar.h"
 #include "theme/buttons.h"
 #include "theme/components/plain_label.h"
@@ -75,8 +76,9 @@ void MeCard::setMe(const Me &me)
 {
     _avatar->setName(me.name);
     _name->setText(me.name);
-    _code->setText(me.friendCode);
-    _code->setAccessibleName(me.friendCode);
+    const QString code = oneLine(me.friendCode);
+    _code->setText(code);
+    _code->setAccessibleName(code);
 }
 
 QString MeCard::name() const { return _name->text(); }

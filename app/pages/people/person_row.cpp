@@ -1,5 +1,6 @@
 #include "pages/people/person_row.h"
 
+#include "models/one_line.h"
 #include "theme/avatar.h"
 #include "theme/elided_text.h"
 #include "theme/text_styles.h"
@@ -46,7 +47,7 @@ void PersonRow::setPerson(const Person &person, const QString &subtitle)
     const QString shown = subtitle.isEmpty() ? person.friendCode : subtitle;
     _subtitle->setText(shown);
     _subtitle->setVisible(!shown.isEmpty());
-    setAccessibleName(person.name);
+    setAccessibleName(oneLine(person.name));
 }
 
 QString PersonRow::subtitle() const { return _subtitle->text(); }

@@ -1,5 +1,6 @@
 #include "pages/remote/side_panel.h"
 
+#include "models/one_line.h"
 #include "icons/lu.h"
 #include "theme/avatar.h"
 #include "theme/text_styles.h"
@@ -52,19 +53,21 @@ void SideEntryRow::setEntry(const SideEntry &entry, bool selected)
 {
     const bool same = entry.key == _key;
     _key = entry.key;
+    // Labels name people and devices: outside words.
+    const QString label = oneLine(entry.label);
     if (_heading) {
-        _heading->setText(entry.label);
-        _heading->setAccessibleName(entry.label);
+        _heading->setText(label);
+        _heading->setAccessibleName(label);
         return;
     }
     _item->setObjectName(QStringLiteral("side:") + entry.key);
-    _item->setLabel(entry.label);
+    _item->setLabel(label);
     _item->setCount(entry.count);
     if (same)
         _item->setSelected(selected);
     else
         _item->setSelectedNow(selected);
-    _item->setAccessibleName(entry.label + QStringLiteral(", ") + QString::number(entry.count));
+    _item->setAccessibleName(label + QStringLiteral(", ") + QString::number(entry.count));
     if (_icon)
         _icon->setName(entry.icon);
     if (_avatar)

@@ -1,5 +1,6 @@
 #include "pages/settings/device_line.h"
 
+#include "models/one_line.h"
 #include "icons/lu.h"
 #include "pages/common/guarded_action.h"
 #include "pages/settings/settings_section.h"
@@ -57,13 +58,13 @@ void DeviceLine::setDevice(const settings::Device &device, const QJsonObject &st
 {
     _device = device;
     const bool self = settings::isThisDevice(device, status);
-    _name->setText(settings::deviceLabel(device, status));
+    _name->setText(oneLine(settings::deviceLabel(device, status)));
     _agent->setVisible(device.agent);
     showPill(_online, settings::onlinePill(device.online));
     _revoke->setVisible(!self);
     _blank->setVisible(self);
     // The button names its device, so a screen reader tells the lines' buttons apart.
-    _revoke->setAccessibleName(QStringLiteral("Révoquer ") + device.name);
+    _revoke->setAccessibleName(QStringLiteral("Révoquer ") + oneLine(device.name));
     setAccessibleName(label());
 }
 

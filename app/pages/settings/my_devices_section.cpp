@@ -1,5 +1,6 @@
 #include "pages/settings/my_devices_section.h"
 
+#include "models/one_line.h"
 #include "pages/settings/device_line.h"
 #include "theme/components/lazy_list.h"
 #include "theme/components/plain_label.h"
@@ -93,7 +94,7 @@ void MyDevicesSection::setDevices(const std::optional<settings::Me> &me, const Q
     for (int i = 0; i < _notices.size(); ++i) {
         const bool shown = i < notices.size();
         _notices[i]->setVisible(shown);
-        _notices[i]->setText(shown ? settings::noticeLine(notices.at(i)) : QString());
+        _notices[i]->setText(shown ? oneLine(settings::noticeLine(notices.at(i))) : QString());
     }
 }
 

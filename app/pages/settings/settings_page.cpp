@@ -1,5 +1,6 @@
 #include "pages/settings/settings_page.h"
 
+#include "models/one_line.h"
 #include "api/agent.h"
 #include "api/json.h"
 #include "main/page_header.h"
@@ -32,7 +33,8 @@ struct SettingsPageStyle {
 };
 constexpr SettingsPageStyle kStyle;
 
-QString text(const QJsonObject &status, const char *key) { return json::toString(status.value(QLatin1String(key))); }
+// The agent's and the coordinator's words, shown as they are.
+QString text(const QJsonObject &status, const char *key) { return oneLine(json::toString(status.value(QLatin1String(key)))); }
 
 
 } // namespace
@@ -233,7 +235,7 @@ void SettingsPage::_render()
     _network->setText(text(_status, "network_name"));
     showPill(_networkPill, settings::networkPill(_status));
     const std::optional<QString> unreachable = settings::coordinatorError(_status);
-    _coordinatorError->setText(unreachable.value_or(QString()));
+    _coordinatorError->setText(oneLine(unreachable.value_or(QString())));
     _coordinatorError->setVisible(unreachable.has_value());
     _downloadDir->setText(text(_status, "download_dir"));
     const bool portable = settings::isPortable(_status);
@@ -250,10 +252,10 @@ void SettingsPage::_render()
     _notifyRow->setValue(prefs().notifyTransfers);
 
     _deviceId->setText(text(_status, "device_id"));
-    _relay->setText(settings::relayValue(_status));
+    _relay->setText(oneLine(settings::relayValue(_status)));
     _relayHint->setText(settings::relayHint(_status));
     _coordinator->setText(text(_status, "coordinator"));
-    _version->setText(settings::versionLine(_status));
+    _version->setText(oneLine(settings::versionLine(_status)));
     _renderDevices();
 }
 

@@ -1,5 +1,6 @@
 #include "pages/shares/share_card.h"
 
+#include "models/one_line.h"
 #include "icons/lu.h"
 #include "pages/common/guarded_action.h"
 #include "theme/buttons.h"
@@ -47,10 +48,12 @@ PathLink::PathLink(QWidget *parent) : FzButton(parent)
 
 void PathLink::setPath(const QString &path)
 {
-    if (path == _path && !accessibleName().isEmpty())
+    // Only shown: the folder opened is the share's own path.
+    const QString shown = oneLine(path);
+    if (shown == _path && !accessibleName().isEmpty())
         return;
-    _path = path;
-    setAccessibleName(QStringLiteral("Ouvrir le dossier ") + path);
+    _path = shown;
+    setAccessibleName(QStringLiteral("Ouvrir le dossier ") + shown);
     updateGeometry();
     update();
 }
@@ -140,9 +143,10 @@ void ShareCard::setShare(const MyShare &share, const QList<ChipText> &chips)
     _chips->setChips(chips);
     _chips->setVisible(!chips.isEmpty());
     _nobody->setVisible(chips.isEmpty());
-    setAccessibleName(share.name);
+    const QString name = oneLine(share.name);
+    setAccessibleName(name);
     setProperty("shareId", share.id);
     // The buttons name their share, so a screen reader tells the cards' buttons apart.
-    _edit->setAccessibleName(QStringLiteral("Modifier « %1 »").arg(share.name));
-    _remove->setAccessibleName(QStringLiteral("Arrêter le partage « %1 »").arg(share.name));
+    _edit->setAccessibleName(QStringLiteral("Modifier « %1 »").arg(name));
+    _remove->setAccessibleName(QStringLiteral("Arrêter le partage « %1 »").arg(name));
 }

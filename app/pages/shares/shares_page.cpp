@@ -1,5 +1,6 @@
 #include "pages/shares/shares_page.h"
 
+#include "models/one_line.h"
 #include "api/agent.h"
 #include "api/api_exception.h"
 #include "api/encoding.h"
@@ -238,7 +239,7 @@ void SharesPage::_openFilterMenu()
 QCoro::Task<> SharesPage::remove(MyShare share)
 {
     QPointer self(this);
-    const bool yes = co_await confirm(this, QStringLiteral("Arrêter de partager « %1 » ?").arg(share.name),
+    const bool yes = co_await confirm(this, QStringLiteral("Arrêter de partager « %1 » ?").arg(oneLine(share.name)),
                                       QStringLiteral("Plus personne n'y aura accès. Le dossier lui-même n'est pas touché."),
                                       QStringLiteral("Arrêter le partage"));
     if (!yes || !self)

@@ -1,5 +1,6 @@
 #include "pages/transfers/transfer_card.h"
 
+#include "models/one_line.h"
 #include "api/agent.h"
 #include "api/json.h"
 #include "icons/lu.h"
@@ -215,7 +216,7 @@ void TransferCard::setTransfer(const QJsonObject &transfer)
     _icon->set(folder() ? QStringLiteral("folder") : down ? QStringLiteral("arrow-down") : QStringLiteral("arrow-up"),
                down ? &Fz::accent : &Fz::ok);
 
-    const QString name = json::toString(_t.value(QLatin1String("name")));
+    const QString name = oneLine(json::toString(_t.value(QLatin1String("name"))));
     _name->setText(name);
     if (_name->font().strikeOut() != missing)
         setTextFontOf(_name, nameFont(missing));

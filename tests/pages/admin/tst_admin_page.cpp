@@ -5,6 +5,7 @@
 #include "main/toast.h"
 #include "menu_helpers.h"
 #include "sentinel.h"
+#include "shown_text.h"
 #include "theme/accessibility.h"
 #include "theme/components/state_stack.h"
 #include "window/app_window.h"
@@ -101,6 +102,7 @@ private Q_SLOTS:
     void moderatorNeverRequestsTheAuditLog();
     void manageMenuSendsTheChangeAndReloads();
     void banAsksFirst();
+    void namesWithControlsShowAsTheyAre();
     void devicesDialogRevokesAndReloadsItselfOnly();
     void devicesDialogShowsItsFailure();
     void wrongShapesShowTheErrorLineAndKeepTheLists();
@@ -239,6 +241,48 @@ void TestAdminPage::banAsksFirst()
     QTRY_COMPARE(_fake->count(banPath), 1);
     QCOMPARE(bodyOf(_fake->requestsTo(banPath).first()), QJsonObject{});
     QTRY_COMPARE(currentToast(page.get()), QStringLiteral("Léa Dubois est banni"));
+}
+
+// A member and a device named to read backwards and to break lines: every row, control and
+// question about them shows and says the characters in their real order, on one line.
+void TestAdminPage::namesWithControlsShowAsTheyAre()
+{
+    auto page = makePage(QStringLiteral("admin"), QByteArray(kUsers).replace("Léa Dubois", R"(L\u202Eéa\nDubois)"));
+    QTRY_VERIFY(page->members());
+    MemberRow *row = memberRow(*page, "u-lea");
+    QStringList shown = shownTexts(row);
+    QCOMPARE(disguised(shown), QStringList());
+    for (const char *said : {"Léa Dubois", "Appareils de Léa Dubois", "Gérer Léa Dubois", "Bannir Léa Dubois"})
+        QVERIFY2(shown.contains(QString::fromUtf8(said)), qPrintable(shown.join(QLatin1Char('|'))));
+
+    row->banButton()->click();
+    QDialog *question = openDialog(QStringLiteral("confirmDialog"));
+    QVERIFY(question);
+    QCOMPARE(dialogTitle(question), QStringLiteral("Bannir Léa Dubois ?"));
+    QCOMPARE(question->windowTitle(), QStringLiteral("Bannir Léa Dubois ?"));
+    QCOMPARE(disguised(shownTexts(question)), QStringList());
+    dialogButton(question, QStringLiteral("Annuler"))->click();
+
+    _fake->onJson("GET", "/api/coord/v1/admin/users/u-lea/devices",
+                  R"([{"id":"d-lea-pc","name":"PC\u202E de\r\nLéa","agent":false,"online":true}])");
+    row->devicesButton()->click();
+    auto *dialog = qobject_cast<MemberDevices *>(openDialog(QStringLiteral("memberDevices")));
+    QVERIFY(dialog);
+    QCOMPARE(dialogTitle(dialog), QStringLiteral("Appareils de Léa Dubois"));
+    QTRY_VERIFY(dialog->devices());
+    auto *pc = rowOf<MemberDeviceLine>(dialog->list(), "d-lea-pc");
+    shown = shownTexts(pc);
+    QCOMPARE(disguised(shown), QStringList());
+    QVERIFY2(shown.contains(QStringLiteral("Révoquer PC de Léa")), qPrintable(shown.join(QLatin1Char('|'))));
+    pc->revokeButton()->click();
+    question = openDialog(QStringLiteral("confirmDialog"));
+    QVERIFY(question);
+    QCOMPARE(dialogTitle(question), QStringLiteral("Révoquer « PC de Léa » de Léa Dubois ?"));
+    shown = shownTexts(question);
+    QCOMPARE(disguised(shown), QStringList());
+    QVERIFY2(shown.join(QLatin1Char('|')).contains(QStringLiteral("Léa Dubois est prévenu")), qPrintable(shown.join(QLatin1Char('|'))));
+    dialogButton(question, QStringLiteral("Annuler"))->click();
+    dialog->close();
 }
 
 void TestAdminPage::devicesDialogRevokesAndReloadsItselfOnly()

@@ -8,6 +8,7 @@
 #include "main/toast.h"
 #include "models/checked_codes.h"
 #include "menu_helpers.h"
+#include "shown_text.h"
 #include "pages/agents/agent_code_dialog.h"
 #include "pages/agents/agent_detail.h"
 #include "pages/agents/agent_rows.h"
@@ -199,6 +200,7 @@ private Q_SLOTS:
     void detailStates_data();
     void detailStates();
     void editAndStopAShare();
+    void namesWithControlsShowAsTheyAre();
     void shareCardsStayWithTheirShare();
     void newShareThroughThePicker();
     void pickerStatesAndFileCount();
@@ -533,6 +535,41 @@ void TestAgentsPage::editAndStopAShare()
 
 // Cards are known by their share: when the first share goes, the second one's card (and so the
 // keyboard on it) stays with it instead of being handed the next share's content.
+// An agent, a folder and a share named to read backwards and to break lines: the rows, their
+// buttons and the question before stopping show and say the characters in their real order.
+void TestAgentsPage::namesWithControlsShowAsTheyAre()
+{
+    _info = R"({"roots":[{"path":"/srv/d\u202Eata\n","free":10,"total":100}],
+      "shares":[{"id":7,"name":"facture\u202Efdp.exe\n2","path":"/srv/d\u202Eata/x","grants":[]}]})";
+    auto page = makePage();
+    page->setMe(me(QStringLiteral("Ser\u202Eveur\tA")));
+    QTRY_COMPARE(rows(*page).size(), 2);
+    QStringList shown = shownTexts(rows(*page).at(0));
+    QCOMPARE(disguised(shown), QStringList());
+    QVERIFY2(shown.contains(QStringLiteral("Serveur A")), qPrintable(shown.join(QLatin1Char('|'))));
+
+    AgentDetail *detail = openServer(*page);
+    QTRY_COMPARE(bodyRows<AgentShareCard>(*detail).size(), 1);
+    QCOMPARE(bodyRows<RootLine>(*detail).size(), 1);
+    shown = shownTexts(bodyRows<RootLine>(*detail).at(0));
+    QCOMPARE(disguised(shown), QStringList());
+    QVERIFY2(shown.join(QLatin1Char('|')).contains(QStringLiteral("/srv/data ")), qPrintable(shown.join(QLatin1Char('|'))));
+    AgentShareCard *card = bodyRows<AgentShareCard>(*detail).at(0);
+    shown = shownTexts(card);
+    QCOMPARE(disguised(shown), QStringList());
+    for (const QString &said : {QStringLiteral("facturefdp.exe 2"), QStringLiteral("Modifier le partage facturefdp.exe 2"),
+                                QStringLiteral("Arrêter le partage facturefdp.exe 2"), QStringLiteral("/srv/data/x")})
+        QVERIFY2(shown.contains(said), qPrintable(shown.join(QLatin1Char('|'))));
+
+    card->stopButton()->click();
+    QDialog *ask = openDialog(QStringLiteral("confirmDialog"));
+    QVERIFY(ask);
+    QCOMPARE(ask->windowTitle(), QStringLiteral("Arrêter de partager « facturefdp.exe 2 » ?"));
+    QCOMPARE(ask->findChild<QLabel *>(QStringLiteral("title"))->text(), ask->windowTitle());
+    QCOMPARE(disguised(shownTexts(ask)), QStringList());
+    dialogButton(ask, QStringLiteral("Annuler"))->click();
+}
+
 void TestAgentsPage::shareCardsStayWithTheirShare()
 {
     const QByteArray two = R"({"roots":[],"shares":[{"id":7,"name":"Photos","path":"/p"},{"id":"8","name":"Musique","path":"/m"}]})";

@@ -10,6 +10,7 @@
 #include "pages/people/circles_tab.h"
 #include "pages/people/me_card.h"
 #include "people_helpers.h"
+#include "shown_text.h"
 #include "theme/components/state_stack.h"
 #include "theme/components/tone_label.h"
 #include "theme/ftabs.h"
@@ -89,13 +90,15 @@ private:
     QString _nameAtChange;   // the name the page showed when the shell was told
     QPointer<PeoplePage> _current;
 
-    std::unique_ptr<PeoplePage> makePage()
+    // fixture: what the fake answers, changed from the usual data (a name disguised, say).
+    std::unique_ptr<PeoplePage> makePage(const std::function<QByteArray(QByteArray)> &fixture = {})
     {
+        const auto answer = [&fixture](const QByteArray &json) { return fixture ? fixture(json) : json; };
         _fake = std::make_unique<FakeAgent>();
         _fake->onJson("GET", "/api/coord/v1/me", kMe);
-        _fake->onJson("GET", "/api/coord/v1/friends", kFriends);
-        _fake->onJson("GET", "/api/coord/v1/circles", kCircles);
-        _fake->onJson("GET", "/api/coord/v1/groups", kGroups);
+        _fake->onJson("GET", "/api/coord/v1/friends", answer(kFriends));
+        _fake->onJson("GET", "/api/coord/v1/circles", answer(kCircles));
+        _fake->onJson("GET", "/api/coord/v1/groups", answer(kGroups));
         agent().setHome(_fake->home());
         _changes = 0;
         _nameAtChange.clear();
@@ -144,6 +147,7 @@ private Q_SLOTS:
     void actFailureShowsTheErrorAndStops();
     void friendRequestByCode();
     void answeringRequestsAndRemovingAFriend();
+    void namesWithControlsShowAsTheyAre();
     void loadFailuresAndWrongShapesShowTheErrorLine_data();
     void loadFailuresAndWrongShapesShowTheErrorLine();
     void groupCardsFollowTheRights();
@@ -301,6 +305,44 @@ void TestPeoplePage::answeringRequestsAndRemovingAFriend()
     QVERIFY(dialog);
     dialogButton(dialog, "Retirer")->click();
     QTRY_COMPARE(_fake->count("/api/coord/v1/friends/u-lea"), 1);
+}
+
+// A person named to read backwards and to break lines: her friend row, her place in a group and
+// in a circle, and the question before removing her show and say her name as it really is.
+void TestPeoplePage::namesWithControlsShowAsTheyAre()
+{
+    const QByteArray disguisedName = R"(L\u202Eéa\nB)";
+    const QString raw = QStringLiteral("L\u202Eéa\nB");
+    const QString shownName = QStringLiteral("Léa B");
+    auto page = makePage([&](QByteArray json) { return json.replace("Léa", disguisedName); });
+    loaded(*page);
+    QTRY_VERIFY(personRow(*page, raw));
+    PersonRow *row = personRow(*page, raw);
+    QStringList shown = shownTexts(row);
+    QCOMPARE(disguised(shown), QStringList());
+    QVERIFY2(shown.contains(shownName), qPrintable(shown.join(QLatin1Char('|'))));
+    QVERIFY2(shown.contains(QStringLiteral("Retirer de mes amis ") + shownName), qPrintable(shown.join(QLatin1Char('|'))));
+
+    rowButton(row, "remove")->click();
+    QDialog *dialog = openDialog("confirmDialog");
+    QVERIFY(dialog);
+    QCOMPARE(dialog->findChild<QLabel *>("title")->text(), QStringLiteral("Retirer Léa B de tes amis ?"));
+    QCOMPARE(disguised(shownTexts(dialog)), QStringList());
+    dialogButton(dialog, "Annuler")->click();
+
+    page->setTab(PeoplePage::groupsTab);
+    QTRY_VERIFY(groupHeader(*page, "Famille"));
+    QTest::mouseClick(groupHeader(*page, "Famille"), Qt::LeftButton);
+    QTRY_VERIFY(memberRow(*page, raw));
+    shown = shownTexts(memberRow(*page, raw));
+    QCOMPARE(disguised(shown), QStringList());
+    QVERIFY2(shown.contains(QStringLiteral("Gérer ") + shownName), qPrintable(shown.join(QLatin1Char('|'))));
+
+    page->setTab(PeoplePage::circlesTab);
+    QTRY_VERIFY(!builtRows<CircleRow>(page->circlesPane()->list()).isEmpty());
+    shown = shownTexts(builtRows<CircleRow>(page->circlesPane()->list()).at(0));
+    QCOMPARE(disguised(shown), QStringList());
+    QVERIFY2(shown.contains(shownName), qPrintable(shown.join(QLatin1Char('|'))));
 }
 
 void TestPeoplePage::loadFailuresAndWrongShapesShowTheErrorLine_data()

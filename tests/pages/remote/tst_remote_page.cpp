@@ -1,4 +1,5 @@
 #include "sentinel.h"
+#include "shown_text.h"
 #include "api/agent.h"
 #include "await_task.h"
 #include "fake_agent.h"
@@ -25,54 +26,12 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QAccessible>
-#include <QPaintEngine>
 #include <QtTest>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-// Keeps the text of every item painted on it.
-class TextRecorder final : public QPaintDevice
-{
-public:
-    QStringList texts;
-    QPaintEngine *paintEngine() const override { return &_engine; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth: return 1100;
-        case PdmHeight: return 200;
-        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-        case PdmDepth: return 32;
-        default: return 1;
-        }
-    }
-
-private:
-    class Engine final : public QPaintEngine
-    {
-    public:
-        explicit Engine(QStringList &texts) : _texts(texts) {}
-        bool begin(QPaintDevice *) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState &) override {}
-        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
-        // Shapes end here, not in the defaults that turn each into the other.
-        void drawPath(const QPainterPath &) override {}
-        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
-        void drawTextItem(const QPointF &, const QTextItem &item) override { _texts.append(item.text()); }
-        Type type() const override { return User; }
-
-    private:
-        QStringList &_texts;
-    };
-    mutable Engine _engine{texts};
-};
 const QByteArray kShares = R"([
  {"device_id":"d1","share_id":"s1","share_name":"Photos","owner":"u-alice","owner_name":"Alice","device_name":"Portable",
   "online":true,"last_seen":null,"rights":"read","groups":[{"id":"g1","name":"Famille"}],"direct":false},

@@ -3,6 +3,8 @@
 // A few lines of checking for the Windows test programs, which link nothing but Win32: each
 // failed check prints where and what, and the program's exit code counts the failures.
 #include <cstdio>
+#include <string>
+#include <windows.h>
 
 namespace wincheck {
 
@@ -36,6 +38,22 @@ inline int finish(const char *name)
     std::fflush(stderr);
     return failures() == 0 ? 0 : 1;
 }
+
+// Starts this program again with the given arguments; no process handle when it could not.
+inline PROCESS_INFORMATION startCopy(const std::wstring &arguments)
+{
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring commandLine = L"\"" + std::wstring(self) + L"\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        process.hProcess = nullptr;
+    return process;
+}
+
+inline std::wstring wide(const char *text) { return std::wstring(text, text + std::char_traits<char>::length(text)); }
 
 } // namespace wincheck
 

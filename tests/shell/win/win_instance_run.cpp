@@ -21,22 +21,12 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-std::wstring wide(const char *text)
-{
-    return std::wstring(text, text + std::char_traits<char>::length(text));
-}
-
 // Runs this program again with the given arguments, serving this process's messages while it
 // runs; its exit code, or -1 when it could not start or did not end in time.
 int runCopy(const std::wstring &arguments)
 {
-    wchar_t self[MAX_PATH];
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring commandLine = L"\"" + std::wstring(self) + L"\" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    const PROCESS_INFORMATION process = wincheck::startCopy(arguments);
+    if (!process.hProcess)
         return -1;
     DWORD code = DWORD(-1);
     const DWORD deadline = GetTickCount() + 30000;
@@ -75,14 +65,14 @@ constexpr int kFirst = 20;
 int main(int argc, char **argv)
 {
     if (argc == 3 && std::string(argv[1]) == "second") {
-        const std::wstring key = wide(argv[2]);
+        const std::wstring key = wincheck::wide(argv[2]);
         return win::claimInstance(key, win::registerShowMessage(key)) ? kHeld : kFirst;
     }
     if (argc != 2) {
         std::fprintf(stderr, "usage: win_instance_run KEY\n");
         return 2;
     }
-    const std::wstring key = wide(argv[1]);
+    const std::wstring key = wincheck::wide(argv[1]);
     showMessage = win::registerShowMessage(key);
     WIN_CHECK(showMessage != 0);
     // Every process registering the same key gets the same message number.
