@@ -337,11 +337,9 @@ void TestStartUp::handoverMessages()
 
 void TestStartUp::secondClaimHandsOverFiles()
 {
-#ifdef Q_OS_WIN
-    QSKIP("Windows: the lock lasts the process and its show message skips its own process; win_instance runs them between two");
-#endif
     QTemporaryDir runtime;
-    const QString key = instanceKey(QStringLiteral("/home/ana/Fenu"));
+    // A key of its own: on Windows the lock lasts the process.
+    const QString key = instanceKey(runtime.path());
     SingleInstance first(key, runtime.path());
     QVERIFY(first.claim());
     QSignalSpy sent(&first, &SingleInstance::sendReceived);
