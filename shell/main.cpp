@@ -7,6 +7,7 @@
 #include "shell_window.h"
 #include "single_instance.h"
 #include "start_up.h"
+#include "system/allocator.h"
 #include "system/autostart.h"
 #include "system/link_handler.h"
 #include "theme/fenu_logo.h"
@@ -26,6 +27,7 @@ namespace {
 
 int run(int argc, char **argv)
 {
+    tuneAllocator();
     // Read before Qt sees it: a link never brings Qt options with it.
     const CommandLine commandLine = readCommandLine(programArguments(argc, argv));
     QtArgv qtArgv(commandLine.qtArguments);

@@ -1,0 +1,39 @@
+#include "system/allocator.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+void tuneAllocator()
+{
+#if defined(__GLIBC__)
+    // glibc gives each thread that allocates its own arena, and what a worker frees after parsing
+    // a long answer stays in that arena for good. Two arenas keep the window's thread apart from
+    // the workers without one arena per worker; Windows has one process heap already.
+    mallopt(M_ARENA_MAX, 2);
+#endif
+}
+
+void releaseFreedMemory(qsizetype answerBytes)
+{
+#if defined(__GLIBC__)
+    constexpr qsizetype kLongAnswer = 1 << 20;
+    // Late enough for the reading of the answer (on a worker) to have freed its temporaries.
+    constexpr int kAfterMs = 1000;
+    if (answerBytes < kLongAnswer || !QCoreApplication::instance())
+        return;
+    static bool pending = false;
+    if (pending)
+        return;
+    pending = true;
+    QTimer::singleShot(kAfterMs, QCoreApplication::instance(), [] {
+        pending = false;
+        malloc_trim(0);
+    });
+#else
+    Q_UNUSED(answerBytes);
+#endif
+}
