@@ -36,8 +36,6 @@ public:
     virtual std::vector<SwitchItem> switchItems() const { return {}; }
     virtual void showItem(const QString &id) { Q_UNUSED(id); }
 
-protected:
-    virtual void activeChanged(bool active) { Q_UNUSED(active); }
     // A page holding long lists lets them go once it has not been shown for this long: its
     // `release()` runs then, and the page loads again when next shown, as it does anyway.
     void releaseWhenHiddenFor(std::chrono::milliseconds after)
@@ -52,6 +50,9 @@ protected:
         }
         _release->setInterval(after);
     }
+
+protected:
+    virtual void activeChanged(bool active) { Q_UNUSED(active); }
     virtual void release() {}
 
 private:
