@@ -71,6 +71,74 @@ void BrowserViewState::choose(const QString &order)
     descending = order != QLatin1String("name");
 }
 
+namespace {
+// A name to sort: its lowered units (owned by the entry) and the entry's place.
+struct NameKey {
+    const char16_t *units;
+    quint32 length;
+    int index;
+};
+
+// The unit at `depth`, or -1 past the end, so that a name comes before those it begins.
+inline int unitAt(const NameKey &k, quint32 depth) { return depth < k.length ? int(k.units[depth]) : -1; }
+
+// From `depth` on (the units before are the same in all), then by place.
+bool nameLessFrom(const NameKey &a, const NameKey &b, quint32 depth)
+{
+    const int c = QStringView(a.units + depth, a.length - depth).compare(QStringView(b.units + depth, b.length - depth));
+    return c != 0 ? c < 0 : a.index < b.index;
+}
+
+// Three-way radix quicksort on the units: names with a long common beginning ("IMG_",
+// "Vacances été ") are not compared again from their first unit at every step.
+void sortNames(NameKey *a, qsizetype n, quint32 depth)
+{
+    constexpr qsizetype kSmall = 16;
+    constexpr quint32 kDeepest = 256;   // past this, plain comparisons: no recursion as deep as a name is long
+    while (n > 1) {
+        if (n <= kSmall || depth >= kDeepest) {
+            std::sort(a, a + n, [depth](const NameKey &x, const NameKey &y) { return nameLessFrom(x, y, depth); });
+            return;
+        }
+        const int u0 = unitAt(a[0], depth), u1 = unitAt(a[n / 2], depth), u2 = unitAt(a[n - 1], depth);
+        const int pivot = std::max(std::min(u0, u1), std::min(std::max(u0, u1), u2));
+        qsizetype lt = 0, i = 0, gt = n;
+        while (i < gt) {
+            const int u = unitAt(a[i], depth);
+            if (u < pivot)
+                std::swap(a[lt++], a[i++]);
+            else if (u > pivot)
+                std::swap(a[i], a[--gt]);
+            else
+                ++i;
+        }
+        sortNames(a, lt, depth);
+        if (pivot >= 0)
+            sortNames(a + lt, gt - lt, depth + 1);
+        else   // the same name: by place
+            std::sort(a + lt, a + gt, [](const NameKey &x, const NameKey &y) { return x.index < y.index; });
+        a += gt;
+        n -= gt;
+    }
+}
+
+// Z to A, names that are the same still by place.
+void reverseKeepingTies(std::vector<NameKey>::iterator from, std::vector<NameKey>::iterator to)
+{
+    std::reverse(from, to);
+    const auto same = [](const NameKey &x, const NameKey &y) {
+        return QStringView(x.units, x.length) == QStringView(y.units, y.length);
+    };
+    for (auto run = from; run != to;) {
+        auto end = run + 1;
+        while (end != to && same(*run, *end))
+            ++end;
+        std::reverse(run, end);
+        run = end;
+    }
+}
+} // namespace
+
 std::vector<int> sortedOrder(const FolderEntries &entries, const QString &sort, bool descending)
 {
     std::vector<int> order(entries.size());
@@ -89,21 +157,18 @@ std::vector<int> sortedOrder(const FolderEntries &entries, const QString &sort, 
     } else if (sort == QLatin1String("date")) {
         sortBy([](const FolderEntry &a, const FolderEntry &b) { return a.modified.value_or(0) < b.modified.value_or(0); });
     } else {
-        // Names: the keys side by side in one array, so comparing does not chase each entry.
-        struct Key {
-            QStringView name;
-            int index;
-            bool dir;
-        };
-        std::vector<Key> keys;
+        // Names, in the order of their lowered UTF-16 units, ties by place (the same order on
+        // every run), folders first.
+        std::vector<NameKey> keys;
         keys.reserve(entries.size());
         for (size_t i = 0; i < entries.size(); ++i)
-            keys.push_back({QStringView(e[i].lower), int(i), e[i].dir});
-        std::sort(keys.begin(), keys.end(), [descending](const Key &a, const Key &b) {
-            if (a.dir != b.dir)
-                return a.dir;
-            return descending ? b.name < a.name : a.name < b.name;
-        });
+            keys.push_back({reinterpret_cast<const char16_t *>(e[i].lower.utf16()), quint32(e[i].lower.size()), int(i)});
+        const auto files = std::stable_partition(keys.begin(), keys.end(), [e](const NameKey &k) { return e[k.index].dir; });
+        for (auto [from, to] : {std::pair{keys.begin(), files}, std::pair{files, keys.end()}}) {
+            sortNames(&*from, to - from, 0);
+            if (descending)
+                reverseKeepingTies(from, to);
+        }
         for (size_t i = 0; i < keys.size(); ++i)
             order[i] = keys[i].index;
     }
