@@ -4,6 +4,7 @@
 #include "api/encoding.h"
 #include "api/json.h"
 #include "api/reply.h"
+#include "models/shared_texts.h"
 #include "theme/format.h"
 
 #include <QJsonArray>
@@ -120,7 +121,13 @@ std::optional<AuditLine> AuditLine::fromJson(const QJsonValue &value)
 
 std::variant<QList<AdminMember>, QString> readMembers(const QJsonValue &answer)
 {
-    return readList<AdminMember>(answer, "/v1/admin/users", [](const AdminMember &m) { return m.id; });
+    auto members = readList<AdminMember>(answer, "/v1/admin/users", [](const AdminMember &m) { return m.id; });
+    if (auto *list = std::get_if<QList<AdminMember>>(&members)) {
+        SharedTexts texts;
+        for (AdminMember &member : *list)
+            texts.share(member.role);
+    }
+    return members;
 }
 
 std::variant<QList<AdminDevice>, QString> readDevices(const QJsonValue &answer)
@@ -136,7 +143,17 @@ std::variant<QList<NetworkInvite>, QString> readInvites(const QJsonValue &answer
 std::variant<QList<AuditLine>, QString> readAudit(const QJsonValue &answer)
 {
     // Lines have no identity: the same words twice are two events.
-    return readList<AuditLine>(answer, "/v1/admin/audit", [](const AuditLine &) { return QString(); });
+    auto lines = readList<AuditLine>(answer, "/v1/admin/audit", [](const AuditLine &) { return QString(); });
+    // A long log names the same few people and actions again and again.
+    if (auto *list = std::get_if<QList<AuditLine>>(&lines)) {
+        SharedTexts texts;
+        for (AuditLine &line : *list) {
+            texts.share(line.actor);
+            texts.share(line.action);
+            texts.share(line.target);
+        }
+    }
+    return lines;
 }
 
 ListKeys memberKeys(const QList<AdminMember> &members)
