@@ -165,7 +165,7 @@ std::vector<int> sortedOrder(const FolderEntries &entries, const QString &sort, 
             keys.push_back({reinterpret_cast<const char16_t *>(e[i].lower.utf16()), quint32(e[i].lower.size()), int(i)});
         const auto files = std::stable_partition(keys.begin(), keys.end(), [e](const NameKey &k) { return e[k.index].dir; });
         for (auto [from, to] : {std::pair{keys.begin(), files}, std::pair{files, keys.end()}}) {
-            sortNames(&*from, to - from, 0);
+            sortNames(keys.data() + (from - keys.begin()), to - from, 0);
             if (descending)
                 reverseKeepingTies(from, to);
         }

@@ -158,6 +158,10 @@ void TestBrowserEntries::nameSortIsTheLoweredUnitsOrder()
         });
         QCOMPARE(sortedOrder(e, QStringLiteral("name"), descending), expected);
     }
+    // Nothing, or folders alone: one side of the split is empty.
+    QVERIFY(sortedOrder({}, QStringLiteral("name"), false).empty());
+    const FolderEntries folders{entry("b", true), entry("A", true)};
+    QCOMPARE(names(folders, sortedOrder(folders, QStringLiteral("name"), true)), (QStringList{"b", "A"}));
 }
 
 void TestBrowserEntries::choosingASort()
