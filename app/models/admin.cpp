@@ -4,7 +4,6 @@
 #include "api/encoding.h"
 #include "api/json.h"
 #include "api/reply.h"
-#include "models/shared_texts.h"
 #include "theme/format.h"
 
 #include <QJsonArray>
@@ -121,13 +120,7 @@ std::optional<AuditLine> AuditLine::fromJson(const QJsonValue &value)
 
 std::variant<QList<AdminMember>, QString> readMembers(const QJsonValue &answer)
 {
-    auto members = readList<AdminMember>(answer, "/v1/admin/users", [](const AdminMember &m) { return m.id; });
-    if (auto *list = std::get_if<QList<AdminMember>>(&members)) {
-        SharedTexts texts;
-        for (AdminMember &member : *list)
-            texts.share(member.role);
-    }
-    return members;
+    return readList<AdminMember>(answer, "/v1/admin/users", [](const AdminMember &m) { return m.id; });
 }
 
 std::variant<QList<AdminDevice>, QString> readDevices(const QJsonValue &answer)
@@ -143,17 +136,7 @@ std::variant<QList<NetworkInvite>, QString> readInvites(const QJsonValue &answer
 std::variant<QList<AuditLine>, QString> readAudit(const QJsonValue &answer)
 {
     // Lines have no identity: the same words twice are two events.
-    auto lines = readList<AuditLine>(answer, "/v1/admin/audit", [](const AuditLine &) { return QString(); });
-    // A long log names the same few people and actions again and again.
-    if (auto *list = std::get_if<QList<AuditLine>>(&lines)) {
-        SharedTexts texts;
-        for (AuditLine &line : *list) {
-            texts.share(line.actor);
-            texts.share(line.action);
-            texts.share(line.target);
-        }
-    }
-    return lines;
+    return readList<AuditLine>(answer, "/v1/admin/audit", [](const AuditLine &) { return QString(); });
 }
 
 ListKeys memberKeys(const QList<AdminMember> &members)

@@ -3,7 +3,6 @@
 #include "api/api_exception.h"
 #include "api/json.h"
 #include "api/reply.h"
-#include "models/shared_texts.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -47,8 +46,6 @@ QList<RemoteShare> RemoteShare::listFromJson(const QJsonArray &array)
     list.reserve(array.size());
     QSet<QString> seen;
     seen.reserve(array.size());
-    // Owners, devices, rights and groups come back on share after share.
-    SharedTexts texts;
     // A share sent twice is shown once, as first sent.
     for (const QJsonValue &v : array) {
         RemoteShare share = fromJson(v);
@@ -56,12 +53,6 @@ QList<RemoteShare> RemoteShare::listFromJson(const QJsonArray &array)
         if (seen.contains(key))
             continue;
         seen.insert(key);
-        for (QString *text : {&share.deviceId, &share.owner, &share.ownerName, &share.deviceName, &share.rights})
-            texts.share(*text);
-        for (RemoteShare::Group &group : share.groups) {
-            texts.share(group.id);
-            texts.share(group.name);
-        }
         list.append(std::move(share));
     }
     return list;

@@ -57,7 +57,6 @@ private Q_SLOTS:
     void auditSpans_data();
     void auditSpans();
     void readersRefuseWrongShapesAndSkipBadElements();
-    void repeatedTextsAreHeldOnce();
     void pageLoadFailsOnAnyWrongAnswer();
     void confirmations();
 };
@@ -336,28 +335,6 @@ void TestAdmin::readersRefuseWrongShapesAndSkipBadElements()
     // The same words twice are two events.
     const auto audit = std::get<0>(readAudit(parse(R"([{"action":"a"},{"action":"a"},"x"])")));
     QCOMPARE(audit.size(), 2);
-}
-
-// A long log repeats its actors and actions, a long member list its roles: each is held once
-// (the lines share the characters), and the values read as before.
-void TestAdmin::repeatedTextsAreHeldOnce()
-{
-    const auto audit = std::get<0>(readAudit(parse(R"([
-        {"at":1,"actor":"Camille Martin","action":"a banni","target":"Léa"},
-        {"at":2,"actor":"Camille Martin","action":"a banni","target":"Hugo"},
-        {"at":3,"actor":"Hugo","action":"a nommé modérateur","target":"Camille Martin"}])")));
-    QCOMPARE(audit.size(), 3);
-    QCOMPARE(audit[1].actor, QStringLiteral("Camille Martin"));
-    QCOMPARE(audit[1].target, QStringLiteral("Hugo"));
-    QCOMPARE(audit[1].actor.constData(), audit[0].actor.constData());
-    QCOMPARE(audit[1].action.constData(), audit[0].action.constData());
-    QCOMPARE(audit[2].actor.constData(), audit[1].target.constData());
-    QCOMPARE(audit[2].target.constData(), audit[0].actor.constData());
-    QVERIFY(audit[2].action.constData() != audit[0].action.constData());
-    const auto members = std::get<0>(readMembers(parse(R"([{"account":{"id":"u-a","role":"moderator"}},
-        {"account":{"id":"u-b","role":"moderator"}}])")));
-    QCOMPARE(members[1].role, QStringLiteral("moderator"));
-    QCOMPARE(members[1].role.constData(), members[0].role.constData());
 }
 
 void TestAdmin::pageLoadFailsOnAnyWrongAnswer()

@@ -49,7 +49,6 @@ class TestRemoteModel : public QObject
 private Q_SLOTS:
     void readsSharesTolerantly();
     void sharesAreKeyedApartAndOnce();
-    void repeatedNamesAreHeldOnce();
     void search_data();
     void search();
     void filterKeys_data();
@@ -98,23 +97,6 @@ void TestRemoteModel::sharesAreKeyedApartAndOnce()
     QCOMPARE(list[1].shareName, QStringLiteral("B"));
     const QSet<QString> keys{list[0].key(), list[1].key(), list[2].key()};
     QCOMPARE(keys.size(), 3);
-}
-
-// Owners, devices and groups named on share after share are held once.
-void TestRemoteModel::repeatedNamesAreHeldOnce()
-{
-    const auto array = QJsonDocument::fromJson(R"([
-        {"device_id":"d1","share_id":"a","owner_name":"Alice","device_name":"PC d'Alice","groups":[{"id":"g","name":"Famille"}]},
-        {"device_id":"d1","share_id":"b","owner_name":"Alice","device_name":"PC d'Alice","groups":[{"id":"g","name":"Famille"}]}])").array();
-    const QList<RemoteShare> list = RemoteShare::listFromJson(array);
-    QCOMPARE(list.size(), 2);
-    QCOMPARE(list[1].ownerName, QStringLiteral("Alice"));
-    QCOMPARE(list[1].groups.value(0).name, QStringLiteral("Famille"));
-    QCOMPARE(list[1].ownerName.constData(), list[0].ownerName.constData());
-    QCOMPARE(list[1].deviceName.constData(), list[0].deviceName.constData());
-    QCOMPARE(list[1].deviceId.constData(), list[0].deviceId.constData());
-    QCOMPARE(list[1].groups.value(0).name.constData(), list[0].groups.value(0).name.constData());
-    QVERIFY(list[1].shareId.constData() != list[0].shareId.constData());
 }
 
 void TestRemoteModel::search_data()
