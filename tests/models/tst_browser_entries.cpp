@@ -133,8 +133,10 @@ void TestBrowserEntries::sortKeepsFoldersFirst()
 // place, folders first, in both directions.
 void TestBrowserEntries::nameSortIsTheLoweredUnitsOrder()
 {
-    const QStringList stems{"Été", "été", "Eté", "ete", "École", "ecole", "IMG_", "img_", "Vacances été ", "Œuvres ",
-                            "Zoé", "zoe", "Ça", "ça va", "a", "A", "", "10", "9", "1 ", "Ñandú", "İstanbul", "ß"};
+    QStringList stems{"Été", "été", "Eté", "ete", "École", "ecole", "IMG_", "img_", "Vacances été ", "Œuvres ",
+                      "Zoé", "zoe", "Ça", "ça va", "a", "A", "", "10", "9", "1 ", "Ñandú", "İstanbul", "ß", "abcd", "abcdefgh"};
+    // A unit 0 inside a name reads apart from the name's end.
+    stems << QStringLiteral("ab") + QChar(0) << QStringLiteral("abcd") + QChar(0) + QChar(0) + QChar(0) + QChar(0) + QStringLiteral("e");
     FolderEntries e;
     for (int i = 0; i < 3000; ++i) {
         QString name = stems.at(i % stems.size());
