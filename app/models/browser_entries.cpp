@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QStringMatcher>
 #include <algorithm>
+#include <array>
 
 FolderEntries parseEntries(const QJsonArray &array)
 {
@@ -79,9 +80,6 @@ struct NameKey {
     int index;
 };
 
-// The unit at `depth`, or -1 past the end, so that a name comes before those it begins.
-inline int unitAt(const NameKey &k, quint32 depth) { return depth < k.length ? int(k.units[depth]) : -1; }
-
 // From `depth` on (the units before are the same in all), then by place.
 bool nameLessFrom(const NameKey &a, const NameKey &b, quint32 depth)
 {
@@ -89,36 +87,54 @@ bool nameLessFrom(const NameKey &a, const NameKey &b, quint32 depth)
     return c != 0 ? c < 0 : a.index < b.index;
 }
 
-// Three-way radix quicksort on the units: names with a long common beginning ("IMG_",
-// "Vacances été ") are not compared again from their first unit at every step.
-void sortNames(NameKey *a, qsizetype n, quint32 depth)
+// Byte `digit` of a name, each unit high byte first, as 1 to 256; 0 past the end, so that a
+// name comes before those it begins.
+inline unsigned digitAt(const NameKey &k, quint32 digit)
+{
+    const quint32 unit = digit >> 1;
+    if (unit >= k.length)
+        return 0;
+    const char16_t u = k.units[unit];
+    return 1u + ((digit & 1) ? (u & 0xFFu) : (u >> 8u));
+}
+
+// Radix sort from the first byte on, counted and moved without comparing: a comparison sort
+// spends its time on branches it cannot predict. Each move keeps the order the names came in
+// (by place), so names that are the same stay by place. `scratch` holds as many keys as `a`.
+void sortNames(NameKey *a, qsizetype n, quint32 digit, NameKey *scratch)
 {
     constexpr qsizetype kSmall = 16;
-    constexpr quint32 kDeepest = 256;   // past this, plain comparisons: no recursion as deep as a name is long
-    while (n > 1) {
-        if (n <= kSmall || depth >= kDeepest) {
+    // Past 32 equal units, plain comparisons: the recursion stays shallow whatever the names.
+    constexpr quint32 kDeepest = 64;
+    for (;;) {
+        if (n <= 1)
+            return;
+        if (n <= kSmall || digit >= kDeepest) {
+            const quint32 depth = digit >> 1;
             std::sort(a, a + n, [depth](const NameKey &x, const NameKey &y) { return nameLessFrom(x, y, depth); });
             return;
         }
-        const int u0 = unitAt(a[0], depth), u1 = unitAt(a[n / 2], depth), u2 = unitAt(a[n - 1], depth);
-        const int pivot = std::max(std::min(u0, u1), std::min(std::max(u0, u1), u2));
-        qsizetype lt = 0, i = 0, gt = n;
-        while (i < gt) {
-            const int u = unitAt(a[i], depth);
-            if (u < pivot)
-                std::swap(a[lt++], a[i++]);
-            else if (u > pivot)
-                std::swap(a[i], a[--gt]);
-            else
-                ++i;
+        std::array<quint32, 258> start{};
+        for (qsizetype i = 0; i < n; ++i)
+            ++start[digitAt(a[i], digit) + 1];
+        if (start[1] == quint32(n))
+            return;   // the same name: already by place
+        // One byte for all (the high byte of Latin text): nothing to move.
+        if (std::find(start.begin() + 2, start.end(), quint32(n)) != start.end()) {
+            ++digit;
+            continue;
         }
-        sortNames(a, lt, depth);
-        if (pivot >= 0)
-            sortNames(a + lt, gt - lt, depth + 1);
-        else   // the same name: by place
-            std::sort(a + lt, a + gt, [](const NameKey &x, const NameKey &y) { return x.index < y.index; });
-        a += gt;
-        n -= gt;
+        for (std::size_t b = 1; b < start.size(); ++b)
+            start[b] += start[b - 1];
+        std::array<quint32, 257> next;
+        std::copy_n(start.begin(), next.size(), next.begin());
+        for (qsizetype i = 0; i < n; ++i)
+            scratch[next[digitAt(a[i], digit)]++] = a[i];
+        std::copy(scratch, scratch + n, a);
+        for (std::size_t b = 1; b + 1 < start.size(); ++b)
+            if (start[b + 1] - start[b] > 1)
+                sortNames(a + start[b], start[b + 1] - start[b], digit + 1, scratch);
+        return;
     }
 }
 
@@ -164,8 +180,9 @@ std::vector<int> sortedOrder(const FolderEntries &entries, const QString &sort, 
         for (size_t i = 0; i < entries.size(); ++i)
             keys.push_back({reinterpret_cast<const char16_t *>(e[i].lower.utf16()), quint32(e[i].lower.size()), int(i)});
         const auto files = std::stable_partition(keys.begin(), keys.end(), [e](const NameKey &k) { return e[k.index].dir; });
+        std::vector<NameKey> scratch(keys.size());
         for (auto [from, to] : {std::pair{keys.begin(), files}, std::pair{files, keys.end()}}) {
-            sortNames(keys.data() + (from - keys.begin()), to - from, 0);
+            sortNames(keys.data() + (from - keys.begin()), to - from, 0, scratch.data());
             if (descending)
                 reverseKeepingTies(from, to);
         }

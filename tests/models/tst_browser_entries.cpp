@@ -146,6 +146,8 @@ void TestBrowserEntries::nameSortIsTheLoweredUnitsOrder()
             name += QStringLiteral(".JPG");
         e.push_back(entry(name, i % 13 == 0));
     }
+    for (int i = 0; i < 40; ++i)   // more than a few alike far beyond their beginning
+        e.push_back(entry(QString(40, QLatin1Char('y')) + QString::number((i * 37) % 25), i % 9 == 0));
     e.push_back(entry(QString(400, QLatin1Char('x')) + QStringLiteral("b"), false));
     e.push_back(entry(QString(400, QLatin1Char('x')) + QStringLiteral("a"), false));
     e.push_back(entry(QString(400, QLatin1Char('X')) + QStringLiteral("a"), false));
