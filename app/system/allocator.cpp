@@ -17,13 +17,12 @@ void tuneAllocator()
 #endif
 }
 
-void releaseFreedMemory(qsizetype answerBytes)
+void releaseFreedMemorySoon()
 {
 #if defined(__GLIBC__)
-    constexpr qsizetype kLongAnswer = 1 << 20;
-    // Late enough for the reading of the answer (on a worker) to have freed its temporaries.
+    // Late enough for the reading of an answer (on a worker) to have freed its temporaries.
     constexpr int kAfterMs = 1000;
-    if (answerBytes < kLongAnswer || !QCoreApplication::instance())
+    if (!QCoreApplication::instance())
         return;
     static bool pending = false;
     if (pending)
@@ -33,7 +32,12 @@ void releaseFreedMemory(qsizetype answerBytes)
         pending = false;
         malloc_trim(0);
     });
-#else
-    Q_UNUSED(answerBytes);
 #endif
+}
+
+void releaseFreedMemory(qsizetype answerBytes)
+{
+    constexpr qsizetype kLongAnswer = 1 << 20;
+    if (answerBytes >= kLongAnswer)
+        releaseFreedMemorySoon();
 }

@@ -33,6 +33,10 @@
 
 #include <cstdio>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 // The agent's side: serves the big network and says on standard output what it served.
@@ -252,6 +256,13 @@ int runClient(int argc, char **argv, bool bridge, int lingerSeconds)
                .arg(peak, 0, 'f', 1)
                .arg(agentProcess.heldMb(), 0, 'f', 1)
                .arg((bridge ? 3 : 2) * agentProcess.heldMb() + 60, 0, 'f', 0);
+#if defined(__GLIBC__)
+    // What giving freed pages back costs the window's thread, done after a long answer.
+    QElapsedTimer trim;
+    trim.start();
+    malloc_trim(0);
+    out << QStringLiteral("  one trim of the heap on the window's thread: %1 ms\n").arg(trim.nsecsElapsed() / 1e6, 0, 'f', 2);
+#endif
     return 0;
 }
 

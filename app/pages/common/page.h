@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/quick_switch.h"
+#include "system/allocator.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -44,8 +45,10 @@ public:
             _release = new QTimer(this);
             _release->setSingleShot(true);
             connect(_release, &QTimer::timeout, this, [this] {
-                if (!_active)
-                    release();
+                if (_active)
+                    return;
+                release();
+                releaseFreedMemorySoon();
             });
         }
         _release->setInterval(after);
