@@ -8,6 +8,7 @@
 #include "shell_window.h"
 #include "single_instance.h"
 #include "start_up.h"
+#include "system/allocator.h"
 #include "system/autostart.h"
 #include "system/link_handler.h"
 #include "theme/fenu_logo.h"
@@ -45,6 +46,7 @@ Handover handoverFor(const CommandLine &commandLine)
 
 int run(int argc, char **argv)
 {
+    tuneAllocator();
     // Read before Qt sees it: a link never brings Qt options with it.
     const CommandLine commandLine = readCommandLine(programArguments(argc, argv));
     QtArgv qtArgv(commandLine.qtArguments);

@@ -1,4 +1,5 @@
 #include "api/agent.h"
+#include "system/allocator.h"
 
 #include "api/api_exception.h"
 #include "api/encoding.h"
@@ -266,6 +267,8 @@ QCoro::Task<QByteArray> Agent::_exchange(QByteArray method, QString path, std::o
 
     const int status = statusAttribute.toInt();
     QByteArray bytes = raw->readAll();
+    // Whoever reads a long body does it on a worker thread within the next moments.
+    releaseFreedMemory(bytes.size());
     if (status >= 200 && status <= 299)
         co_return bytes;
     // Forgotten before the body is read: an unreadable 401 must not keep a rotated token.

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QStringMatcher>
 #include <algorithm>
+#include <array>
 
 FolderEntries parseEntries(const QJsonArray &array)
 {
@@ -71,6 +72,89 @@ void BrowserViewState::choose(const QString &order)
     descending = order != QLatin1String("name");
 }
 
+namespace {
+// A name to sort: its lowered units (owned by the entry) and the entry's place.
+struct NameKey {
+    const char16_t *units;
+    quint32 length;
+    int index;
+};
+
+// From `depth` on (the units before are the same in all), then by place.
+bool nameLessFrom(const NameKey &a, const NameKey &b, quint32 depth)
+{
+    const int c = QStringView(a.units + depth, a.length - depth).compare(QStringView(b.units + depth, b.length - depth));
+    return c != 0 ? c < 0 : a.index < b.index;
+}
+
+// Byte `digit` of a name, each unit high byte first, as 1 to 256; 0 past the end, so that a
+// name comes before those it begins.
+inline unsigned digitAt(const NameKey &k, quint32 digit)
+{
+    const quint32 unit = digit >> 1;
+    if (unit >= k.length)
+        return 0;
+    const char16_t u = k.units[unit];
+    return 1u + ((digit & 1) ? (u & 0xFFu) : (u >> 8u));
+}
+
+// Radix sort from the first byte on, counted and moved without comparing: a comparison sort
+// spends its time on branches it cannot predict. Each move keeps the order the names came in
+// (by place), so names that are the same stay by place. `scratch` holds as many keys as `a`.
+void sortNames(NameKey *a, qsizetype n, quint32 digit, NameKey *scratch)
+{
+    constexpr qsizetype kSmall = 16;
+    // Past 32 equal units, plain comparisons: the recursion stays shallow whatever the names.
+    constexpr quint32 kDeepest = 64;
+    for (;;) {
+        if (n <= 1)
+            return;
+        if (n <= kSmall || digit >= kDeepest) {
+            const quint32 depth = digit >> 1;
+            std::sort(a, a + n, [depth](const NameKey &x, const NameKey &y) { return nameLessFrom(x, y, depth); });
+            return;
+        }
+        std::array<quint32, 258> start{};
+        for (qsizetype i = 0; i < n; ++i)
+            ++start[digitAt(a[i], digit) + 1];
+        if (start[1] == quint32(n))
+            return;   // the same name: already by place
+        // One byte for all (the high byte of Latin text): nothing to move.
+        if (std::find(start.begin() + 2, start.end(), quint32(n)) != start.end()) {
+            ++digit;
+            continue;
+        }
+        for (std::size_t b = 1; b < start.size(); ++b)
+            start[b] += start[b - 1];
+        std::array<quint32, 257> next;
+        std::copy_n(start.begin(), next.size(), next.begin());
+        for (qsizetype i = 0; i < n; ++i)
+            scratch[next[digitAt(a[i], digit)]++] = a[i];
+        std::copy(scratch, scratch + n, a);
+        for (std::size_t b = 1; b + 1 < start.size(); ++b)
+            if (start[b + 1] - start[b] > 1)
+                sortNames(a + start[b], start[b + 1] - start[b], digit + 1, scratch);
+        return;
+    }
+}
+
+// Z to A, names that are the same still by place.
+void reverseKeepingTies(std::vector<NameKey>::iterator from, std::vector<NameKey>::iterator to)
+{
+    std::reverse(from, to);
+    const auto same = [](const NameKey &x, const NameKey &y) {
+        return QStringView(x.units, x.length) == QStringView(y.units, y.length);
+    };
+    for (auto run = from; run != to;) {
+        auto end = run + 1;
+        while (end != to && same(*run, *end))
+            ++end;
+        std::reverse(run, end);
+        run = end;
+    }
+}
+} // namespace
+
 std::vector<int> sortedOrder(const FolderEntries &entries, const QString &sort, bool descending)
 {
     std::vector<int> order(entries.size());
@@ -89,21 +173,19 @@ std::vector<int> sortedOrder(const FolderEntries &entries, const QString &sort, 
     } else if (sort == QLatin1String("date")) {
         sortBy([](const FolderEntry &a, const FolderEntry &b) { return a.modified.value_or(0) < b.modified.value_or(0); });
     } else {
-        // Names: the keys side by side in one array, so comparing does not chase each entry.
-        struct Key {
-            QStringView name;
-            int index;
-            bool dir;
-        };
-        std::vector<Key> keys;
+        // Names, in the order of their lowered UTF-16 units, ties by place (the same order on
+        // every run), folders first.
+        std::vector<NameKey> keys;
         keys.reserve(entries.size());
         for (size_t i = 0; i < entries.size(); ++i)
-            keys.push_back({QStringView(e[i].lower), int(i), e[i].dir});
-        std::sort(keys.begin(), keys.end(), [descending](const Key &a, const Key &b) {
-            if (a.dir != b.dir)
-                return a.dir;
-            return descending ? b.name < a.name : a.name < b.name;
-        });
+            keys.push_back({reinterpret_cast<const char16_t *>(e[i].lower.utf16()), quint32(e[i].lower.size()), int(i)});
+        const auto files = std::stable_partition(keys.begin(), keys.end(), [e](const NameKey &k) { return e[k.index].dir; });
+        std::vector<NameKey> scratch(keys.size());
+        for (auto [from, to] : {std::pair{keys.begin(), files}, std::pair{files, keys.end()}}) {
+            sortNames(keys.data() + (from - keys.begin()), to - from, 0, scratch.data());
+            if (descending)
+                reverseKeepingTies(from, to);
+        }
         for (size_t i = 0; i < keys.size(); ++i)
             order[i] = keys[i].index;
     }

@@ -92,7 +92,7 @@ int main(int argc, char **argv)
     out << "bytes to sorted, filtered visible rows (median ms): " << pipeline << "\n";
     out << "  of which bytes to entries: " << toEntries << " (through a JSON document: " << throughDocument
         << "), sorting by name: " << sorting << "\n";
-    out << "ratio: " << pipeline / parseOnly << " (goal: at most 2)\n";
+    out << "ratio: " << pipeline / parseOnly << " (goal: at most 0.8)\n";
     out << "one search keystroke (median ms): " << keystroke << " over " << kEntries << " entries, " << shown
         << " shown (goal: under 20)\n";
     return 0;

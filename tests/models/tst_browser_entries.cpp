@@ -29,6 +29,7 @@ private Q_SLOTS:
     void thumbnails();
     void sortKeepsFoldersFirst_data();
     void sortKeepsFoldersFirst();
+    void nameSortIsTheLoweredUnitsOrder();
     void choosingASort();
     void searchKeepsOrder();
     void addresses_data();
@@ -124,6 +125,47 @@ void TestBrowserEntries::sortKeepsFoldersFirst()
     const FolderEntries e{entry("b.txt", false, 300, 20), entry("Z-dir", true, 5, 30), entry("C.txt", false, 0, std::nullopt),
                           entry("a-dir", true, 9, 10), entry("é.txt", false, 100, 40)};
     QCOMPARE(names(e, sortedOrder(e, sort, descending)), order);
+}
+
+// Many names, so that the long lists' way of sorting is the one run: French names with accents
+// and case, numbers, names that begin others, the same name twice, long shared beginnings and
+// one name longer than any sane one. The order must be that of the lowered UTF-16 units, ties by
+// place, folders first, in both directions.
+void TestBrowserEntries::nameSortIsTheLoweredUnitsOrder()
+{
+    QStringList stems{"Été", "été", "Eté", "ete", "École", "ecole", "IMG_", "img_", "Vacances été ", "Œuvres ",
+                      "Zoé", "zoe", "Ça", "ça va", "a", "A", "", "10", "9", "1 ", "Ñandú", "İstanbul", "ß", "abcd", "abcdefgh"};
+    // A unit 0 inside a name reads apart from the name's end.
+    stems << QStringLiteral("ab") + QChar(0) << QStringLiteral("abcd") + QChar(0) + QChar(0) + QChar(0) + QChar(0) + QStringLiteral("e");
+    FolderEntries e;
+    for (int i = 0; i < 3000; ++i) {
+        QString name = stems.at(i % stems.size());
+        if (i % 3)
+            name += QString::number((i * 7919) % 1000);
+        if (i % 7 == 0)
+            name += QStringLiteral(".JPG");
+        e.push_back(entry(name, i % 13 == 0));
+    }
+    for (int i = 0; i < 40; ++i)   // more than a few alike far beyond their beginning
+        e.push_back(entry(QString(40, QLatin1Char('y')) + QString::number((i * 37) % 25), i % 9 == 0));
+    e.push_back(entry(QString(400, QLatin1Char('x')) + QStringLiteral("b"), false));
+    e.push_back(entry(QString(400, QLatin1Char('x')) + QStringLiteral("a"), false));
+    e.push_back(entry(QString(400, QLatin1Char('X')) + QStringLiteral("a"), false));
+    for (const bool descending : {false, true}) {
+        std::vector<int> expected(e.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            expected[i] = int(i);
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            if (e[a].dir != e[b].dir)
+                return e[a].dir;
+            return descending ? e[b].lower < e[a].lower : e[a].lower < e[b].lower;
+        });
+        QCOMPARE(sortedOrder(e, QStringLiteral("name"), descending), expected);
+    }
+    // Nothing, or folders alone: one side of the split is empty.
+    QVERIFY(sortedOrder({}, QStringLiteral("name"), false).empty());
+    const FolderEntries folders{entry("b", true), entry("A", true)};
+    QCOMPARE(names(folders, sortedOrder(folders, QStringLiteral("name"), true)), (QStringList{"b", "A"}));
 }
 
 void TestBrowserEntries::choosingASort()

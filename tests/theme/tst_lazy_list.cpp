@@ -1,4 +1,5 @@
 #include "theme/components/lazy_list.h"
+#include "theme/components/lazy_list_viewport.h"
 #include "theme/fz.h"
 #include "theme/theme.h"
 
@@ -380,6 +381,17 @@ void TestLazyList::screenReadersSeeEveryItem()
     QCOMPARE(first->object(), _list->rowAt(2));
     QCOMPARE(list->indexOfChild(first), 2);
     QCOMPARE(first->parent(), list);
+
+    // A reader walking every item keeps only the latest stand-ins; an old item asked for again
+    // is still named and placed.
+    auto *viewport = static_cast<LazyListViewport *>(_list->viewport());
+    for (int i = 0; i < list->childCount(); ++i)
+        QVERIFY(list->child(i));
+    QVERIFY(viewport->pendingCount() <= LazyListViewport::kPendingKept);
+    QAccessibleInterface *again = list->child(4321);
+    QCOMPARE(again->text(QAccessible::Name), QStringLiteral("item 4321"));
+    QCOMPARE(list->indexOfChild(again), 4321);
+    QVERIFY(viewport->pendingCount() <= LazyListViewport::kPendingKept);
 }
 
 using Ranges = QList<std::pair<int, int>>;   // [first, last] items without a control

@@ -21,6 +21,10 @@
 #include <qcoro/qcorofuture.h>
 
 namespace {
+// Long enough for a look at another page and back to find the lists as they were; past it, the
+// lists (tens of megabytes on a big network) go, and the next showing loads them under the spinner.
+constexpr std::chrono::seconds kReleaseAfter{30};
+
 struct AdminPageStyle {
     QMargins margins{28, 20, 28, 20};
     int rowGap = 8;
@@ -84,6 +88,7 @@ AdminPage::AdminPage(QString role, QString myId, QWidget *parent)
     _content->setBody(_panes);
     // Nothing is asked for until the page is first shown: staff who never open it pay nothing.
     _render();
+    releaseWhenHiddenFor(kReleaseAfter);
 }
 
 AdminPage::~AdminPage() = default;
@@ -92,6 +97,26 @@ void AdminPage::activeChanged(bool active)
 {
     if (active)
         load();
+}
+
+void AdminPage::release()
+{
+    if (!_members && !_error)
+        return;
+    _memberScroll = _memberList->scrollValue();
+    _auditScroll = _auditPane->list()->scrollValue();
+    _answers.invalidate();   // a load still on its way would bring the lists back
+    _members.reset();
+    _invites.reset();
+    _audit.reset();
+    _memberKeys = {};
+    _auditKeys = {};
+    _error.reset();
+    ++_version;
+    _syncMembers();
+    _auditPane->setLines({});
+    _invitesPane->setInvites({});
+    _render();
 }
 
 void AdminPage::setUser(const QString &role, const QString &myId)
@@ -169,6 +194,8 @@ void AdminPage::showLists(AdminLists lists)
     _error.reset();
     ++_version;
     _syncMembers();
+    if (const std::optional<int> scroll = std::exchange(_memberScroll, std::nullopt))
+        _memberList->setScrollValue(*scroll);
     _render();
 }
 
@@ -235,6 +262,8 @@ void AdminPage::_renderTab()
         break;
     case auditTab:
         _auditPane->setLines(_audit.value_or(QList<AuditLine>{}), _auditKeys);
+        if (const std::optional<int> scroll = std::exchange(_auditScroll, std::nullopt))
+            _auditPane->list()->setScrollValue(*scroll);
         break;
     }
 }

@@ -67,6 +67,7 @@ public:
 
 protected:
     void activeChanged(bool active) override;
+    void release() override;
 
 private:
     void _render();
@@ -85,6 +86,8 @@ private:
     quint64 _version = 0;            // bumps with every change of the lists
     quint64 _shownVersion[3] = {};   // the version each tab's pane shows
     LatestAnswer _answers;
+    // Where the lists stood when the page let its data go, for the load that brings it back.
+    std::optional<int> _memberScroll, _auditScroll;
 
     PageHeader *_header;
     FTabs *_tabs;

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "models/quick_switch.h"
+#include "system/allocator.h"
 
+#include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <vector>
 
 // A screen of the page area. A page is built when first shown, then stays alive beside the
@@ -19,6 +22,12 @@ public:
         if (_active == active)
             return;
         _active = active;
+        if (_release) {
+            if (active)
+                _release->stop();
+            else
+                _release->start();
+        }
         activeChanged(active);
     }
 
@@ -28,9 +37,28 @@ public:
     virtual std::vector<SwitchItem> switchItems() const { return {}; }
     virtual void showItem(const QString &id) { Q_UNUSED(id); }
 
+    // A page holding long lists lets them go once it has not been shown for this long: its
+    // `release()` runs then, and the page loads again when next shown, as it does anyway.
+    void releaseWhenHiddenFor(std::chrono::milliseconds after)
+    {
+        if (!_release) {
+            _release = new QTimer(this);
+            _release->setSingleShot(true);
+            connect(_release, &QTimer::timeout, this, [this] {
+                if (_active)
+                    return;
+                release();
+                releaseFreedMemorySoon();
+            });
+        }
+        _release->setInterval(after);
+    }
+
 protected:
     virtual void activeChanged(bool active) { Q_UNUSED(active); }
+    virtual void release() {}
 
 private:
     bool _active = false;
+    QTimer *_release = nullptr;
 };

@@ -26,6 +26,10 @@
 #include <variant>
 
 namespace {
+// As on the administration page: a quick look elsewhere finds the lists as they were; past
+// this, thousands of friends and members go, and the next showing loads them under the spinner.
+constexpr std::chrono::seconds kReleaseAfter{30};
+
 struct PeoplePageStyle {
     QMargins margins{28, 20, 28, 20};
     int gap = 14;
@@ -71,6 +75,7 @@ PeoplePage::PeoplePage(std::function<void()> onChange, QWidget *parent)
     // Loads when shown (activeChanged), as the other pages do: the shell builds every page at
     // once and counts on them staying quiet until one is chosen.
     _render();
+    releaseWhenHiddenFor(kReleaseAfter);
 }
 
 PeoplePage::~PeoplePage() = default;
@@ -79,6 +84,21 @@ void PeoplePage::activeChanged(bool active)
 {
     if (active)
         load();
+}
+
+void PeoplePage::release()
+{
+    if (!_data && !_error)
+        return;
+    _answers.invalidate();   // a load still on its way would bring the lists back
+    _data.reset();
+    _error.reset();
+    // The tabs hold their own copies of the lists.
+    const PeopleData none;
+    _friends->setData(none);
+    _circles->setData(none);
+    _groups->setData(none);
+    _render();
 }
 
 void PeoplePage::setTab(int tab)

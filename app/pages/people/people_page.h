@@ -63,6 +63,7 @@ public:
 
 protected:
     void activeChanged(bool active) override;
+    void release() override;
 
 private:
     void _render();

@@ -108,6 +108,17 @@ QAccessibleInterface *LazyListViewport::pendingItem(const QString &key)
     auto *iface = new PendingItemAccessible(this, key);
     _pending.insert(key, QAccessible::registerAccessibleInterface(iface));
     _pendingKey.insert(iface, key);
+    _pendingOrder.push_back(key);
+    while (_pendingOrder.size() > std::size_t(kPendingKept)) {
+        const QString oldest = std::move(_pendingOrder.front());
+        _pendingOrder.pop_front();
+        // A key whose stand-in already went (its key left the list) is passed over.
+        if (const auto it = _pending.find(oldest); it != _pending.end()) {
+            _pendingKey.remove(QAccessible::accessibleInterface(it.value()));
+            QAccessible::deleteAccessibleInterface(it.value());
+            _pending.erase(it);
+        }
+    }
     return iface;
 }
 
@@ -128,6 +139,7 @@ void LazyListViewport::keysChanged()
         QAccessible::deleteAccessibleInterface(it.value());
         it = _pending.erase(it);
     }
+    std::erase_if(_pendingOrder, [this](const QString &key) { return !_pending.contains(key); });
 }
 
 QAccessibleInterface *lazyListAccessible(LazyListViewport *viewport) { return new ListAccessible(viewport); }

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <ctime>
@@ -112,6 +113,7 @@ private Q_SLOTS:
     void auditLines();
     void loadsOnlyWhenShown();
     void hiddenMemberListFollowsItsData();
+    void hiddenPageLetsItsListsGoAndComesBackWhereItWas();
 };
 
 void TestAdminPage::administratorSeesEveryControlButOnHisOwnRow()
@@ -531,3 +533,54 @@ void TestAdminPage::hiddenMemberListFollowsItsData()
 
 QTEST_MAIN(TestAdminPage)
 #include "tst_admin_page.moc"
+
+void TestAdminPage::hiddenPageLetsItsListsGoAndComesBackWhereItWas()
+{
+    QByteArray users = "[";
+    for (int i = 0; i < 400; ++i)
+        users += QStringLiteral(R"(%1{"account":{"id":"u-%2","display_name":"Membre %2","role":"member"},"devices":0})")
+                     .arg(i ? QStringLiteral(",") : QString())
+                     .arg(i)
+                     .toUtf8();
+    users += "]";
+    auto page = makePage(QStringLiteral("admin"), users);
+    QTRY_COMPARE(page->members() ? page->members()->size() : 0, 400);
+    page->memberList()->setScrollValue(3000);
+    const int scrolled = page->memberList()->scrollValue();
+    QVERIFY(scrolled > 0);
+    auto *stack = page->findChild<StateStack *>();
+
+    // A quick look elsewhere: the lists stay, and so does the body shown.
+    page->setActive(false);
+    page->setActive(true);
+    QVERIFY(page->members());
+    QCOMPARE(stack->currentIndex(), 3);   // the body
+
+    // Hidden for longer: the lists go, the list with them; shown again, the spinner (not "no
+    // member") until the answer, then the list where it was.
+    page->releaseWhenHiddenFor(20ms);
+    page->setActive(false);
+    QTRY_VERIFY(!page->members());
+    QVERIFY(!page->audit() && !page->invites());
+    QCOMPARE(page->memberList()->count(), 0);
+    const int loads = _fake->count(kUsersPath);
+    page->setActive(true);
+    QCOMPARE(stack->currentIndex(), 1);   // the spinner
+    QTRY_COMPARE(page->members() ? page->members()->size() : 0, 400);
+    QCOMPARE(_fake->count(kUsersPath), loads + 1);
+    QCOMPARE(page->memberList()->scrollValue(), scrolled);
+
+    // A load still on its way when the lists go does not bring them back.
+    FakeAgent::Reply slow = FakeAgent::json(users);
+    slow.delayMs = 200;
+    _fake->on("GET", kUsersPath, slow);
+    page->load();
+    page->setActive(false);
+    QTRY_VERIFY(!page->members());
+    QTRY_COMPARE(_fake->answered(kUsersPath), loads + 2);
+    // Its lists read on a worker and handed back: by then the page has had them, or never will.
+    QVERIFY(sentinelPassed(*_fake));
+    QThreadPool::globalInstance()->waitForDone();
+    QTest::qWait(20);
+    QVERIFY(!page->members());
+}

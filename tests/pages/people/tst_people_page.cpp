@@ -157,6 +157,7 @@ private Q_SLOTS:
     void circlesRowsAndEditorOrder();
     void circleEditorWithoutFriends();
     void loadsWhenShownOnly();
+    void hiddenPageLetsItsListsGo();
 };
 
 void TestPeoplePage::cardTabsAndFriendSections()
@@ -650,3 +651,27 @@ void TestPeoplePage::loadsWhenShownOnly()
 
 QTEST_MAIN(TestPeoplePage)
 #include "tst_people_page.moc"
+
+// Back after a quick look elsewhere, the lists are there; hidden for longer, they go (the tabs'
+// copies too) and come back with the next showing, the spinner meanwhile.
+void TestPeoplePage::hiddenPageLetsItsListsGo()
+{
+    auto page = makePage();
+    loaded(*page);
+    const int rows = page->friendsPane()->list()->count();
+    QVERIFY(rows > 0);
+    page->setActive(false);
+    page->setActive(true);
+    QVERIFY(page->data());
+
+    page->releaseWhenHiddenFor(20ms);
+    page->setActive(false);
+    QTRY_VERIFY(!page->data());
+    QVERIFY(page->friendsPane()->list()->count() < rows);   // the empty list's headings alone
+    const int before = loads();
+    page->setActive(true);
+    QCOMPARE(page->findChild<StateStack *>(QStringLiteral("content"))->currentIndex(), 1);   // the spinner
+    QTRY_VERIFY(page->data());
+    QCOMPARE(loads(), before + 1);
+    QCOMPARE(page->friendsPane()->list()->count(), rows);
+}
