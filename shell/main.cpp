@@ -6,6 +6,7 @@
 #include "models/invite_link.h"
 #include "shell_window.h"
 #include "single_instance.h"
+#include "state_probe.h"
 #include "start_up.h"
 #include "system/autostart.h"
 #include "system/link_handler.h"
@@ -74,6 +75,7 @@ int run(int argc, char **argv)
     loadFonts();
     window->setContent(new FenuApp);
     installFirstFrameProbe(window);
+    installStateProbe(window);
     window->showWhenReady();
     if (!link.isEmpty())
         window->openLink(link);
