@@ -28,7 +28,9 @@ QJsonObject widgetState(const QWidget *widget, qreal ratio)
     QJsonObject state{{QStringLiteral("object"), widget->objectName()},
                       {QStringLiteral("name"), widget->accessibleName()},
                       {QStringLiteral("class"), QString::fromLatin1(widget->metaObject()->className())},
-                      {QStringLiteral("rect"), rectOnScreen(widget, ratio)}};
+                      {QStringLiteral("rect"), rectOnScreen(widget, ratio)},
+                      // False while a scrolled area or the window's edge hides it.
+                      {QStringLiteral("shown"), !widget->visibleRegion().isEmpty()}};
     if (const auto *field = qobject_cast<const QLineEdit *>(widget))
         state.insert(QStringLiteral("text"), field->text());
     if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {
