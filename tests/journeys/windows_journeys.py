@@ -17,7 +17,7 @@ import time
 import traceback
 from pathlib import Path
 
-from wine_session import (JourneyFailed, Prefix, Probe, click_widget, inside, scroll_into_view,
+from wine_session import (JourneyFailed, Prefix, Probe, click_until, inside, scroll_into_view,
                           wait_for, widgets)
 
 INSTALL_DIR = "C:\\Program Files\\Fenu"
@@ -134,8 +134,7 @@ class Suite:
         state = self.probe.read()
         button = [w for w in widgets(state, name="Réduire") if w["class"] == "WinButton"]
         self.check(button, "no \"Réduire\" button in the title bar")
-        click_widget(button[0])
-        self.state("the window minimised", lambda s: s["minimized"])
+        click_until(self.probe, "the window minimised", button[0], lambda s: s["minimized"])
         before = time.time()
         second = self.prefix.run([PROGRAM], timeout=60, extra_env=self.program_env(Probe(self.work / "second.json")))
         self.check(second.returncode == 0, f"the second start ended with {second.returncode}")
@@ -163,7 +162,7 @@ class Suite:
         sidebar = widgets(state, object="sidebar")
         item = [w for w in widgets(state, name="Réglages") if sidebar and inside(w, sidebar[0])]
         self.check(item, "no \"Réglages\" in the sidebar")
-        click_widget(item[0])
+        click_until(self.probe, "the settings page", item[0], lambda s: widgets(s, object="page-settings"))
 
         def switch(s):
             rows = widgets(s, object="autostart")
@@ -172,13 +171,12 @@ class Suite:
 
         wanted = f'"{PROGRAM}" --hidden'
         seen = []
-        self.state("the settings page", lambda s: widgets(s, object="page-settings"))
         for on in (True, False, True):
             self.state("the start-with-Windows switch", switch)
             box = scroll_into_view(self.probe, "the start-with-Windows switch", switch)
             self.check(box["checked"] != on, f"the switch already shows {on}")
-            click_widget(box)
-            self.state(f"the switch {'on' if on else 'off'}", lambda s: switch(s) and switch(s)["checked"] == on)
+            click_until(self.probe, f"the switch {'on' if on else 'off'}", box,
+                        lambda s: switch(s) and switch(s)["checked"] == on)
             value = wait_for(f"the Run value {'written' if on else 'removed'}",
                              lambda: (lambda v: (v,) if (v == wanted) == on else None)(self.prefix.reg_value(RUN_KEY, "Fenu")),
                              30)[0]

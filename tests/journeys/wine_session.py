@@ -156,6 +156,18 @@ def click_widget(widget):
     click(*centre(widget))
 
 
+def click_until(probe, what, widget, predicate, attempts=3, wait=10):
+    """Clicks the widget until the state shows predicate; wine now and then takes a click for
+    the window's activation alone. A click that lands late shows as a state gone past."""
+    for attempt in range(1, attempts + 1):
+        click_widget(widget)
+        try:
+            return probe.wait(what, predicate, wait)
+        except JourneyFailed:
+            if attempt == attempts:
+                raise
+
+
 def scroll_into_view(probe, what, find, timeout=30):
     """Turns the wheel over the window's content until the widget that find(state) gives shows."""
     def step():
