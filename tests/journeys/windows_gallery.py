@@ -33,6 +33,9 @@ def pages(suite: Suite, appearance: str, suffix: str, out: Path):
     # few seconds to answer, and the pictures are not about that.
     addr = suite.prefix.drive_c(DATA) / "api.addr"
     addr.unlink(missing_ok=True)
+    # The agent before was killed: its lock names a process id that a new wine server hands out
+    # again, often to the client, and the agent would take it for itself still running.
+    (suite.prefix.drive_c(DATA) / "agent.lock").unlink(missing_ok=True)
     suite.prefix.start(["C:\\FenuDemo\\fenu.exe", "serve"], {"FENU_PORT": "0"}, suite.log)
     wait_for("the agent's address", addr.exists, 60)
     app = suite.prefix.start([PROGRAM], env, suite.log)

@@ -17,8 +17,8 @@ import time
 import traceback
 from pathlib import Path
 
-from wine_session import (JourneyFailed, Prefix, Probe, click_until, inside, scroll_into_view,
-                          wait_for, widgets)
+from wine_session import (JourneyFailed, Prefix, Probe, click_until, double_click, drag, inside,
+                          scroll_into_view, wait_for, widgets)
 
 INSTALL_DIR = "C:\\Program Files\\Fenu"
 PROGRAM = INSTALL_DIR + "\\fenu_app.exe"
@@ -31,6 +31,11 @@ DATA = "C:\\users\\root\\AppData\\Roaming\\Fenu"
 # A start-menu folder of the person's choosing, which the installer reads from the registry.
 CHOSEN_MENU = "Outils\\Fenu"
 FRIEND_CODE = "FN-4321-8765-2109"
+
+
+def near(moved, dragged):
+    """Whether a move or resize followed a drag, but for the first pixels of it."""
+    return dragged - 25 <= moved <= dragged + 2
 
 
 def shortcut_target(lnk: Path) -> str:
@@ -157,6 +162,37 @@ class Suite:
                    "more than one fenu_app.exe runs")
         return f"the second start ended in {time.time() - before:.0f} s with 0, the link filled {FRIEND_CODE}"
 
+    def frame(self):
+        """The frameless window moved, resized, maximised and restored through its own hit-testing."""
+        state = self.probe.read()
+        title = widgets(state, object="titleBar")
+        self.check(title, "no title bar")
+        left, top, width, height = state["geometry"]
+        tx, ty, tw, th = title[0]["rect"]
+        # An empty stretch of the title bar, left of its middle.
+        grab = (tx + tw // 3, ty + th // 2)
+        drag(grab, (grab[0] + 140, grab[1] + 90))
+        # The system's move loop starts a few pixels into the drag: those are not followed.
+        moved = self.state("the window moved by the drag",
+                           lambda s: near(s["geometry"][0] - left, 140) and near(s["geometry"][1] - top, 90)
+                           and s["geometry"][2:] == [width, height], 15)
+        left, top = moved["geometry"][:2]
+        # The bottom-right corner, inside the resize band.
+        corner = (left + width - 2, top + height - 2)
+        drag(corner, (corner[0] - 200, corner[1] - 120))
+        resized = self.state("the window resized from its corner",
+                             lambda s: s["geometry"][:2] == [left, top] and near(width - s["geometry"][2], 200)
+                             and near(height - s["geometry"][3], 120), 15)
+        double_click(grab[0] + 140, grab[1] + 90)
+        self.state("the window maximised by a double click on its title", lambda s: s["maximized"], 15)
+        # The maximise button has become the restore button, in the title bar laid out anew.
+        # Restoring is left out: under wine without a window manager neither that button nor
+        # a second double click brings a maximised window back (seen with wine 8.0).
+        self.state("the button \"Restaurer\" at the maximised window's corner",
+                   lambda s: any(w["rect"][0] > s["geometry"][2] - 200
+                                 for w in widgets(s, class_="WinButton", name="Restaurer")), 15)
+        return f"moved to {moved['geometry'][:2]}, resized to {resized['geometry'][2:]}, maximised"
+
     def autostart(self):
         state = self.probe.read()
         sidebar = widgets(state, object="sidebar")
@@ -253,6 +289,7 @@ class Suite:
         if self.journey(1, "silent install, started from the start menu", self.install):
             self.journey(2, "the agent started by the client, the demo network shown", self.agent)
             self.journey(4, "second start and fenu: links", self.second_start)
+            self.journey(3, "title bar drag, corner resize, double-click maximise", self.frame)
             self.journey(7, "start with Windows in Réglages", self.autostart)
             self.journey(7, "portable copy", self.portable)
             self.journey(9, "silent uninstall", self.uninstall)

@@ -118,9 +118,10 @@ class Probe:
 
 
 def widgets(state, **match):
+    """The widgets whose entries equal the given ones ("class_" for "class")."""
     found = []
     for widget in state.get("widgets", []):
-        if all(widget.get(key) == value for key, value in match.items()):
+        if all(widget.get(key.rstrip("_")) == value for key, value in match.items()):
             found.append(widget)
     return found
 
@@ -154,6 +155,24 @@ def click(x, y, button=1, repeat=1):
 
 def click_widget(widget):
     click(*centre(widget))
+
+
+def drag(start, end, steps=12):
+    """Presses the left button at start, moves to end in steps, lets go there."""
+    pointer_to(*start)
+    xdotool("mousedown", 1)
+    time.sleep(0.3)
+    for i in range(1, steps + 1):
+        xdotool("mousemove", start[0] + (end[0] - start[0]) * i // steps, start[1] + (end[1] - start[1]) * i // steps)
+        time.sleep(0.05)
+    time.sleep(0.3)
+    xdotool("mouseup", 1)
+    time.sleep(0.3)
+
+
+def double_click(x, y):
+    pointer_to(x, y)
+    xdotool("click", "--repeat", 2, "--delay", 80, 1)
 
 
 def click_until(probe, what, widget, predicate, attempts=3, wait=10):
