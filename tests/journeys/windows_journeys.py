@@ -186,8 +186,8 @@ class Suite:
         double_click(grab[0] + 140, grab[1] + 90)
         self.state("the window maximised by a double click on its title", lambda s: s["maximized"], 15)
         # The maximise button has become the restore button, in the title bar laid out anew.
-        # Restoring is left out: under wine without a window manager neither that button nor
-        # a second double click brings a maximised window back (seen with wine 8.0).
+        # Restoring is left out: under wine without a window manager a maximised window takes
+        # no click, neither on that button nor on the title bar (seen with wine 8.0).
         self.state("the button \"Restaurer\" at the maximised window's corner",
                    lambda s: any(w["rect"][0] > s["geometry"][2] - 200
                                  for w in widgets(s, class_="WinButton", name="Restaurer")), 15)
@@ -289,9 +289,11 @@ class Suite:
         if self.journey(1, "silent install, started from the start menu", self.install):
             self.journey(2, "the agent started by the client, the demo network shown", self.agent)
             self.journey(4, "second start and fenu: links", self.second_start)
-            self.journey(3, "title bar drag, corner resize, double-click maximise", self.frame)
             self.journey(7, "start with Windows in Réglages", self.autostart)
             self.journey(7, "portable copy", self.portable)
+            # Last of those on the running window: under wine without a window manager a maximised
+            # window takes no more clicks.
+            self.journey(3, "title bar drag, corner resize, double-click maximise", self.frame)
             self.journey(9, "silent uninstall", self.uninstall)
         self.prefix.kill_all()
         failed = [r for r in self.results if not r[2]]
