@@ -8,5 +8,7 @@ cd "$(dirname "$0")/../.."
 work=${WIN_BUILD_DIR:-build-windows}/journeys
 installer=$(scripts/windows/package.sh | tail -n 1)
 scripts/windows/demo-agent.sh "$work/agent"
+# Always a virtual display of their own: the journeys move the pointer and press keys.
+unset DISPLAY
 source scripts/xvfb.sh
 python3 tests/journeys/windows_journeys.py "$installer" "$work/agent" "$work/run"
