@@ -13,6 +13,7 @@ export FENU_XVFB_SCREEN=2000x1300x24
 source scripts/xvfb.sh
 rm -f docs/gallery/windows/*.png
 python3 tests/journeys/windows_gallery.py "$installer" "$work/agent" "$work/run" docs/gallery/windows
+rm -rf "$work/run"
 # The Windows part of docs/gallery.md, after the Linux part that scripts/gallery.sh writes.
 sed -i '/^## Windows$/,$d' docs/gallery.md
 sed -i -e :a -e '/^\n*$/{$d;N;ba' -e '}' docs/gallery.md

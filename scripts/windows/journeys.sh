@@ -12,3 +12,5 @@ scripts/windows/demo-agent.sh "$work/agent"
 unset DISPLAY
 source scripts/xvfb.sh
 python3 tests/journeys/windows_journeys.py "$installer" "$work/agent" "$work/run"
+# A wine prefix takes most of a gigabyte; one that failed stays to be looked at.
+rm -rf "$work/run"
