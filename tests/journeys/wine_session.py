@@ -201,9 +201,3 @@ def scroll_into_view(probe, what, find, timeout=30):
         time.sleep(0.5)
         return None
     return wait_for(what + " in view", step, timeout, interval=0.1)
-
-
-def main_x_window(pid_hint=None):
-    """The X window wine made for the program's main window, titled "Fenu"."""
-    found = xdotool("search", "--onlyvisible", "--name", "^Fenu$")
-    return found[-1] if found else None
