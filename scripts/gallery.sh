@@ -101,5 +101,6 @@ fi
     echo
     for picture in $dense; do echo "- [$picture](gallery/$picture)"; done
   fi
+  "$ROOT/scripts/windows/gallery-table.sh"
 } > "$ROOT/docs/gallery.md"
 echo "gallery: $(ls "$OUT" | wc -l) pictures in docs/gallery/, listed in docs/gallery.md"

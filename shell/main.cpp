@@ -7,6 +7,7 @@
 #include "models/invite_link.h"
 #include "shell_window.h"
 #include "single_instance.h"
+#include "state_probe.h"
 #include "start_up.h"
 #include "system/allocator.h"
 #include "system/autostart.h"
@@ -106,6 +107,7 @@ int run(int argc, char **argv)
     loadFonts();
     window->setContent(new FenuApp);
     installFirstFrameProbe(window);
+    installStateProbe(window);
     window->showWhenReady();
     if (!link.isEmpty())
         window->openLink(link);

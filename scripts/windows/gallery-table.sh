@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Prints the Windows part of docs/gallery.md: each page of the Windows program under wine
+# (docs/gallery/windows/) beside the Linux picture of the same page.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+dir=docs/gallery/windows
+ls "$dir"/windows-*-light.png >/dev/null 2>&1 || exit 0
+cell() { [ -f "docs/gallery/$1" ] && echo "![$2](gallery/$1)" || echo "–"; }
+echo
+echo "## Windows"
+echo
+echo "The installed Windows program under wine (no window manager, so no frame shadow), against"
+echo "the development agent, at 100 % and at 150 % (wine's \`LogPixels\` 144). Remade by"
+echo "\`scripts/windows/gallery.sh\`."
+echo
+echo "| Page | Linux | Windows, clair | Windows, sombre | 150 %, clair | 150 %, sombre |"
+echo "|---|---|---|---|---|---|"
+for page in remote:window shares:my-shares-list agents:agents-list people:people-friends transfers:transfers \
+  settings:settings-top admin:admin-members joining:joining; do
+  slot=${page%%:*} linux=${page#*:}
+  row="| \`$slot\` | $(cell "$linux-light.png" "$linux, Linux")"
+  for variant in light dark light@150 dark@150; do
+    row="$row | $(cell "windows/windows-$slot-$variant.png" "$slot, Windows, $variant")"
+  done
+  echo "$row |"
+done

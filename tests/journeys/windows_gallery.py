@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""Pictures of the Windows program under wine: the installed program against the development
+agent, each page of the sidebar and the joining screen, light and dark, at 100 % and at 150 %
+(wine's LogPixels), into OUT as windows-PAGE-APPEARANCE[@150].png.
+
+    windows_gallery.py INSTALLER.exe AGENT_FOLDER WORK_FOLDER OUT"""
+
+import shutil
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+from wine_session import JourneyFailed, Probe, click_until, inside, wait_for, widgets
+from windows_journeys import DATA, PROGRAM, Suite
+
+PAGES = [("remote", "Partagé avec moi"), ("shares", "Mes partages"), ("agents", "Agents"),
+         ("people", "Personnes"), ("transfers", "Transferts"), ("settings", "Réglages"),
+         ("admin", "Administration")]
+
+
+def shoot(state, path: Path):
+    left, top, width, height = state["geometry"]
+    # The screen holds nothing but the window: no window manager, no desktop.
+    subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{left}+{top}", "+repage", str(path)],
+                   check=True, timeout=60)
+
+
+def pages(suite: Suite, appearance: str, suffix: str, out: Path):
+    probe = Probe(suite.work / f"gallery-{appearance}{suffix}.json")
+    env = dict(suite.program_env(probe), FENU_APPEARANCE=appearance)
+    # The agent runs before the client: on a busy machine it may need more than the client's
+    # few seconds to answer, and the pictures are not about that.
+    addr = suite.prefix.drive_c(DATA) / "api.addr"
+    addr.unlink(missing_ok=True)
+    # The agent before was killed: its lock names a process id that a new wine server hands out
+    # again, often to the client, and the agent would take it for itself still running.
+    (suite.prefix.drive_c(DATA) / "agent.lock").unlink(missing_ok=True)
+    suite.prefix.start(["C:\\FenuDemo\\fenu.exe", "serve"], {"FENU_PORT": "0"}, suite.log)
+    wait_for("the agent's address", addr.exists, 60)
+    app = suite.prefix.start([PROGRAM], env, suite.log)
+    try:
+        probe.wait("the demo network", lambda s: s["visible"] and widgets(s, object="share"), 90)
+        time.sleep(2)
+        for slot, title in PAGES:
+            state = probe.read()
+            sidebar = widgets(state, object="sidebar")
+            item = [w for w in widgets(state, name=title) if sidebar and inside(w, sidebar[0])]
+            if not item:
+                raise JourneyFailed(f"no {title} in the sidebar")
+            click_until(probe, f"the page {title}", item[0],
+                        lambda s: any(w.get("shown") for w in widgets(s, object=f"page-{slot}")))
+            # What the page loads arrives within a poll or two.
+            time.sleep(2.5)
+            shoot(probe.read(), out / f"windows-{slot}-{appearance}{suffix}.png")
+    finally:
+        suite.prefix.kill_all()
+        app.wait(30)
+
+
+def joining(suite: Suite, appearance: str, suffix: str, out: Path):
+    # A fresh data location: the agent is not enrolled, the joining screen shows.
+    probe = Probe(suite.work / f"joining-{appearance}{suffix}.json")
+    env = dict(suite.program_env(probe), FENU_APPEARANCE=appearance,
+               FENU_HOME=f"C:\\FenuJoining-{appearance}{suffix}")
+    suite.prefix.drive_c(env["FENU_HOME"]).mkdir(exist_ok=True)
+    app = suite.prefix.start([PROGRAM], env, suite.log)
+    try:
+        probe.wait("the joining screen", lambda s: s["visible"] and widgets(s, object="joining"), 90)
+        time.sleep(2)
+        shoot(probe.read(), out / f"windows-joining-{appearance}{suffix}.png")
+    finally:
+        suite.prefix.kill_all()
+        app.wait(30)
+
+
+def main():
+    if len(sys.argv) != 5:
+        print(__doc__)
+        return 2
+    installer, agent, work, out = (Path(a).resolve() for a in sys.argv[1:])
+    shutil.rmtree(work, ignore_errors=True)
+    work.mkdir(parents=True)
+    out.mkdir(parents=True, exist_ok=True)
+    suite = Suite(installer, agent, work)
+    suite.install()
+    suite.prefix.kill_all()
+    for dpi, suffix in ((96, ""), (144, "@150")):
+        done = suite.prefix.run(["reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                                 "/d", str(dpi), "/f"])
+        if done.returncode != 0:
+            raise JourneyFailed("could not set LogPixels")
+        suite.prefix.kill_all()
+        for appearance in ("light", "dark"):
+            pages(suite, appearance, suffix, out)
+            joining(suite, appearance, suffix, out)
+    print(f"gallery: {len(list(out.glob('windows-*.png')))} pictures in {out}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
