@@ -28,6 +28,7 @@ LINK_KEY = "HKCU\\Software\\Classes\\fenu"
 UNINSTALL_KEY = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Fenu"
 VENDOR_KEY = "HKLM\\Software\\Fenu"
 DATA = "C:\\users\\root\\AppData\\Roaming\\Fenu"
+SEND_TO = "C:\\users\\root\\AppData\\Roaming\\Microsoft\\Windows\\SendTo\\Fenu.lnk"
 # A start-menu folder of the person's choosing, which the installer reads from the registry.
 CHOSEN_MENU = "Outils\\Fenu"
 FRIEND_CODE = "FN-4321-8765-2109"
@@ -227,6 +228,7 @@ class Suite:
         (copy / "data").mkdir()
         # Taken away so that only the portable copy could write them again.
         self.check(self.prefix.run(["reg", "delete", LINK_KEY, "/f"]).returncode == 0, "could not remove the fenu: key")
+        self.prefix.drive_c(SEND_TO).unlink(missing_ok=True)
         probe = Probe(self.work / "portable.json")
         portable = self.prefix.start(["C:\\FenuPortable\\fenu_app.exe"], self.program_env(probe), self.log)
         try:
@@ -237,10 +239,11 @@ class Suite:
             self.check(self.app.poll() is None, "the installed copy ended when the portable one started")
             self.check(not self.prefix.reg_key_exists(LINK_KEY), "the portable copy registered the fenu: handler")
             self.check(self.prefix.reg_value(RUN_KEY, "Fenu (portable)") is None, "the portable copy wrote a Run value")
+            self.check(not self.prefix.drive_c(SEND_TO).exists(), "the portable copy wrote the SendTo shortcut")
         finally:
             portable.kill()
             portable.wait(30)
-        return "its own instance, its agent's data in data\\, no fenu: key, no Run value"
+        return "its own instance, its agent's data in data\\, no fenu: key, no Run value, no SendTo shortcut"
 
     def uninstall(self):
         # The installed copy starts once more, so the handler is back for the uninstaller to take.
@@ -249,6 +252,9 @@ class Suite:
         self.state("the installed program again", lambda s: s["visible"])
         wait_for("the fenu: handler registered again", lambda: self.prefix.reg_key_exists(LINK_KEY), 30)
         self.check(self.prefix.reg_value(RUN_KEY, "Fenu") is not None, "the Run value is not there to remove")
+        # "Envoyer vers › Fenu", written again by the installed copy for the uninstaller to take.
+        send_to = wait_for("the SendTo shortcut", lambda: (lambda p: p if p.exists() else None)(self.prefix.drive_c(SEND_TO)), 30)
+        self.check(shortcut_target(send_to).lower() == PROGRAM.lower(), "the SendTo shortcut starts another program")
         self.prefix.kill_all()
 
         done = self.prefix.run([INSTALL_DIR + "\\Uninstall.exe", "/S"], timeout=300)
@@ -271,10 +277,12 @@ class Suite:
         for name in ("Fenu", "Fenu (portable)"):
             if self.prefix.reg_value(RUN_KEY, name) is not None:
                 left.append(f"{RUN_KEY} {name}")
+        if self.prefix.drive_c(SEND_TO).exists():
+            left.append(SEND_TO)
         self.check(not left, f"left behind: {left}")
         # What the person made is theirs: the data folder stays.
         self.check((self.prefix.drive_c(DATA) / "state.json").is_file(), "the uninstaller removed the user's data")
-        return "no file, shortcut, Run value, fenu: key or uninstall entry left; the user's data kept"
+        return "no file, shortcut (start menu, SendTo), Run value, fenu: key or uninstall entry left; the user's data kept"
 
     # --- the whole run --------------------------------------------------------------------
 
