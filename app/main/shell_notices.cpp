@@ -4,6 +4,7 @@
 #include "api/json.h"
 #include "main/notices.h"
 #include "main/shell.h"
+#include "main/taskbar_relay.h"
 #include "main/toast.h"
 #include "models/glance_feed.h"
 #include "system/app_prefs.h"
@@ -102,6 +103,7 @@ QCoro::Task<> Shell::quit()
     if (_quitting)
         co_return;
     _quitting = true;
+    _taskbar->stop();
     AppWindow *window = _window;
     auto *finished = new Finished;
     signalWhenDone(agent().post(QStringLiteral("/api/shutdown")), finished);

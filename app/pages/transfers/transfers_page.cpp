@@ -43,7 +43,7 @@ TransfersPage::TransfersPage(QWidget *parent) : TransfersPage(Options{}, parent)
 TransfersPage::TransfersPage(Options options, QWidget *parent)
     : Page(parent), _options(options), _reader(options.reader ? *options.reader : TransferReader::instance()),
       _queue(std::make_shared<const TransferQueue>()),
-      _motion(new QTimer(this)),
+      _motion(new QTimer(this)), _guards(new GuardedItems(this)),
       _clearButton(outlinedButton(QStringLiteral("Effacer les terminés"), QStringLiteral("list-x"))),
       // The list joins the page when the layout takes it, after the header: Tab reads the
       // header's button before the transfers.
@@ -93,7 +93,8 @@ TransfersPage::TransfersPage(Options options, QWidget *parent)
             return new TransferCard({reload, [self = QPointer(this)](qint64 id) {
                                          if (self)
                                              self->_toggle(id);
-                                     }});
+                                     },
+                                     _guards});
         },
         [this](QWidget *card, int index) { _bind(static_cast<TransferCard *>(card), index); },
         [this](int index) {
