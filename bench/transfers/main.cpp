@@ -172,10 +172,8 @@ void run(int count, QTextStream &out)
                .arg(g.min, 0, 'f', 3).arg(g.median, 0, 'f', 3).arg(100.0 * g.median / p.median, 0, 'f', 1);
     // Set beside the poll alone of an earlier build, run in the same session.
     const Figures t = figures(together);
-    out << QStringLiteral("  poll with graph and taskbar, 20 moved
-");
-    out << QStringLiteral("                          min %1 ms  median %2 ms  (%3 polls)
-")
+    out << QStringLiteral("  poll with graph and taskbar, 20 moved\n");
+    out << QStringLiteral("                          min %1 ms  median %2 ms  (%3 polls)\n")
                .arg(t.min, 0, 'f', 2).arg(t.median, 0, 'f', 2).arg(kPolls);
     out << QStringLiteral("  resident memory         empty page %1 MB, with the queue %2 MB: +%3 MB  (goal within 30 MB)\n")
                .arg(emptyMb, 0, 'f', 1).arg(fullMb, 0, 'f', 1).arg(fullMb - emptyMb, 0, 'f', 1);

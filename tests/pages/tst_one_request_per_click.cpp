@@ -381,8 +381,11 @@ private Q_SLOTS:
             << QStringList{R"([{"id":1,"name":"a.txt","state":"paused","size":1000,"done":10}])",
                            R"([{"id":1,"name":"a.txt","state":"running","size":1000,"done":20}])"}
             << qint64(1) << QString();
+        // Only the first card goes, so it is the one handed on.
         QTest::newRow("the card handed to another transfer: that one is not busy")
-            << QStringList{R"([{"id":3,"name":"c.txt","state":"running","size":1000,"done":10}])"} << qint64(3)
+            << QStringList{R"([{"id":3,"name":"c.txt","state":"running","size":1000,"done":10},
+                              {"id":2,"name":"b.txt","state":"done","size":10,"done":10}])"}
+            << qint64(3)
             << QStringLiteral("/api/transfers/3/pause");
     }
 
@@ -407,7 +410,7 @@ private Q_SLOTS:
             page.showTransfers(QJsonDocument::fromJson(poll.toUtf8()).array());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // The same widget, rebuilt or rebound: the list recycled it.
-        QCOMPARE(page.card(secondId), card);
+        QVERIFY(page.card(secondId) == card);
         QAbstractButton *again = cardButton(page, secondId, QStringLiteral("Mettre en pause"));
         QVERIFY(again);
         QCOMPARE(again->isEnabled(), !second.isEmpty());
