@@ -415,6 +415,9 @@ private Q_SLOTS:
         QVERIFY(again);
         QCOMPARE(again->isEnabled(), !second.isEmpty());
         QTest::mouseClick(again, Qt::LeftButton);
+        // A request that goes may travel beside the sentinel on another connection: it is waited for.
+        if (!second.isEmpty())
+            QTRY_COMPARE(sentTo(*fake, second), 1);
         QVERIFY(sentinelPassed(*fake));
         QCOMPARE(sentTo(*fake, QStringLiteral("/api/transfers/1/pause")), 1);
         QCOMPARE(sentTo(*fake, QStringLiteral("/api/transfers/3/pause")), second.isEmpty() ? 0 : 1);

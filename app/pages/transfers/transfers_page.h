@@ -68,7 +68,7 @@ protected:
 
 private:
     void _sync();
-    void _render();
+    void _render(bool sameTransfers);
     void _renderBulk();
     void _dropFoldersNotIn(const TransferQueue &queue);
     void _bind(TransferCard *card, int index);
