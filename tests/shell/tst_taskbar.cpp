@@ -25,6 +25,14 @@ public:
     void recreated(const TaskbarValue &value) override { recreatedWith.append(value); }
 };
 
+// The window with its message handling in reach.
+class NativeWindow : public ShellWindow
+{
+public:
+    using ShellWindow::ShellWindow;
+    using ShellWindow::nativeEvent;
+};
+
 QVariantMap call(const QString &state, const QString &progress, const QString &count)
 {
     return {{"state", state}, {"progress", progress}, {"count", count}};
@@ -118,13 +126,19 @@ void TestTaskbar::nothingAfterTheEndClearedIt()
 void TestTaskbar::buttonMadeAnewGetsTheLastValue()
 {
     auto *taskbar = new RecordingTaskbar;
-    ShellWindow window(false, std::make_unique<RecordingTray>(), std::unique_ptr<TaskbarHost>(taskbar));
+    NativeWindow window(false, std::make_unique<RecordingTray>(), std::unique_ptr<TaskbarHost>(taskbar));
     window.createNative();
     AppSide app(window.applicationEnd());
     QCOMPARE(app.call(QStringLiteral("setProgress"), call("paused", "420", "2")).kind, channel::Reply::Kind::Success);
 #ifdef Q_OS_WIN
     // The system's own message, as Explorer sends it to the window.
-    SendMessageW(reinterpret_cast<HWND>(window.winId()), win::taskbarButtonCreatedMessage(), 0, 0);
+    // The system's message as the window's procedure hands it on (the suites run without the
+    // system's windows, so it is handed on here).
+    MSG message{};
+    message.message = win::taskbarButtonCreatedMessage();
+    qintptr result = -1;
+    QVERIFY(window.nativeEvent("windows_generic_MSG", &message, &result));
+    QCOMPARE(result, qintptr(0));
 #else
     window.taskbar().recreated();
 #endif
