@@ -15,6 +15,7 @@
 
 #ifdef Q_OS_WIN
 #include "win/win_frame.h"
+#include "win/win_taskbar.h"
 #endif
 
 namespace {
@@ -161,8 +162,7 @@ void ShellWindow::exitProgram()
 {
     _quitting = true;
     _tray.remove();
-    // A dock keeps a launcher entry's last word after its program is gone.
-    _taskbar.set({});
+    _taskbar.clear();
     close();
 }
 
@@ -359,6 +359,12 @@ bool ShellWindow::nativeEvent(const QByteArray &eventType, void *message, qintpt
     const auto *msg = static_cast<const MSG *>(message);
     if (_showMessage != 0 && msg->message == _showMessage) {
         present();
+        *result = 0;
+        return true;
+    }
+    // The button is new and blank (shown again after the tray, a hidden start, Explorer restarted).
+    if (const UINT created = win::taskbarButtonCreatedMessage(); created != 0 && msg->message == created) {
+        _taskbar.recreated();
         *result = 0;
         return true;
     }

@@ -9,14 +9,14 @@ namespace {
 class LauncherEntryHost final : public TaskbarHost
 {
 public:
-    void show(const TaskbarProgress &progress) override
+    void show(const TaskbarValue &value) override
     {
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected())
             return;
         QDBusMessage update = QDBusMessage::createSignal(QString::fromLatin1(kLauncherPath),
                                                          QString::fromLatin1(kLauncherInterface), QStringLiteral("Update"));
-        update << QString::fromLatin1(kLauncherAppUri) << QVariant(launcherEntryProperties(progress));
+        update << QString::fromLatin1(kLauncherAppUri) << QVariant(launcherEntryProperties(value));
         bus.send(update);
     }
 };

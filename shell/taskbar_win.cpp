@@ -6,27 +6,21 @@
 #include <QWidget>
 
 namespace {
-win::Progress winState(TaskbarProgress::State state)
-{
-    switch (state) {
-    case TaskbarProgress::State::none: return win::Progress::none;
-    case TaskbarProgress::State::normal: return win::Progress::normal;
-    case TaskbarProgress::State::indeterminate: return win::Progress::indeterminate;
-    case TaskbarProgress::State::paused: return win::Progress::paused;
-    case TaskbarProgress::State::error: return win::Progress::error;
-    }
-    return win::Progress::none;
-}
-
 // The main window's taskbar button.
 class WinTaskbarHost final : public TaskbarHost
 {
 public:
     explicit WinTaskbarHost(QWidget *window) : _window(window) {}
-    void show(const TaskbarProgress &p) override
+    void show(const TaskbarValue &value) override
     {
         if (_window)
-            _button.apply(reinterpret_cast<HWND>(_window->winId()), {winState(p.state), p.permille, p.count});
+            _button.apply(reinterpret_cast<HWND>(_window->winId()), value);
+    }
+    // Every value went to the button, which keeps the last one.
+    void recreated(const TaskbarValue &) override
+    {
+        if (_window)
+            _button.reapply(reinterpret_cast<HWND>(_window->winId()));
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "window_channel.h"
 
 #include "channel.h"
+#include "taskbar_argument.h"
 #include "native_dialogs.h"
 #include "shell_window.h"
 
@@ -74,8 +75,8 @@ const QHash<QString, Method> &methods()
          }},
         {QStringLiteral("setProgress"),
          [](ShellWindow &w, const QVariant &argument) {
-             if (const std::optional<TaskbarProgress> progress = parseTaskbarProgress(argument))
-                 w.taskbar().set(*progress);
+             if (const std::optional<TaskbarValue> value = parseTaskbarArgument(argument))
+                 w.taskbar().set(*value);
              return QVariant();
          }},
         {QStringLiteral("notify"),

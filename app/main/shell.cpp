@@ -8,10 +8,13 @@
 #include "contours/contours.h"
 #include "main/agent_down.h"
 #include "main/banners.h"
+#include "main/link_router.h"
 #include "main/notices.h"
 #include "main/toast.h"
 #include "main/sidebar.h"
 #include "main/taskbar_relay.h"
+#include "main/transfer_watcher.h"
+#include "models/invite_link.h"
 #include "api/transfer_reader.h"
 #include "models/glance_feed.h"
 #include "main/roles.h"
@@ -45,7 +48,8 @@ Shell::Shell(Options options, QWidget *parent)
     : QWidget(parent), _options(std::move(options)), _refreshTimer(new QTimer(this)),
       _window(_options.window ? _options.window : &AppWindow::instance()),
       _reader(_options.reader ? *_options.reader : TransferReader::instance()), _feed(_reader.feed()), _taskbar(new TaskbarRelay(_feed, *_window, this)),
-      _views(new QStackedLayout)
+      _watcher(new TransferWatcher(_reader, this, [this](const Notice &notice) { _notify(notice); }, this)),
+      _links(new LinkRouter(*this)), _views(new QStackedLayout)
 {
     setObjectName(QStringLiteral("shell"));
 
@@ -54,8 +58,6 @@ Shell::Shell(Options options, QWidget *parent)
     row->setSpacing(0);
     _sidebar = new Sidebar(this);
     connect(_sidebar, &Sidebar::pageSelected, this, &Shell::setPage);
-    connect(&agent(), &Agent::transfersTouched, this, [this] { _transferLooks = 2; });
-    connect(&_reader, &TransferReader::taken, this, [this](const TransferReader::Queue &queue) { _onQueue(*queue); });
     row->addWidget(_sidebar);
     row->addWidget(new Divider(Qt::Vertical, this));  // between the sidebar and the content
     auto *content = new ContoursBackground(this);
@@ -148,7 +150,7 @@ QCoro::Task<> Shell::refresh()
         _state = json::isTrue(status.value(QStringLiteral("enrolled"))) ? AgentState::ready : AgentState::notEnrolled;
         _render();
         _window->setTooltip(trayTooltip(status));
-        co_await _watchTransfers();
+        co_await _watcher->poll(_lastStatus);
         if (!self)
             co_return;
         if (_state == AgentState::ready) {
@@ -251,6 +253,7 @@ void Shell::acknowledgeNotices()
 }
 
 QWidget *Shell::currentView() const { return _views->currentWidget(); }
+SetupPage *Shell::joiningPage() const { return _joining; }
 
 void Shell::_render()
 {
@@ -304,5 +307,7 @@ void Shell::_render()
     if (!_notices.isEmpty())
         _securityBanner->setNotices(_notices);
     Q_EMIT changed();
-    _applyLink();
+    _links->apply();
 }
+
+void Shell::openLink(const QString &text) { _links->open(text); }

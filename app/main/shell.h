@@ -2,8 +2,6 @@
 
 #include "main/agent_state.h"
 #include "main/page_slots.h"
-#include "models/invite_link.h"
-#include "models/transfer_watch.h"
 #include "pages/common/latest_answer.h"
 
 #include <QJsonArray>
@@ -18,8 +16,10 @@
 class AgentDown;
 class AppWindow;
 class GlanceFeed;
+class LinkRouter;
 class TransferReader;
 class TaskbarRelay;
+class TransferWatcher;
 class QStackedLayout;
 class QTimer;
 class SecurityBanner;
@@ -67,7 +67,6 @@ public:
     QCoro::Task<> refresh();
     QCoro::Task<> startAgent();
     QCoro::Task<> _loadSocial();
-    QCoro::Task<> _watchTransfers();
     void _onWindowEvent(const QString &event);
     // A "fenu:" link the desktop opened (outside input): a malformed one or one that cannot be
     // followed here is only answered with a message; otherwise its values go into the field
@@ -81,6 +80,8 @@ public:
     QWidget *currentView() const;
     PageSlots *pageSlots() const { return _pages; }
     AgentDown *agentDown() const { return _agentDown; }
+    // The joining screen while the device belongs to no network.
+    SetupPage *joiningPage() const;
     Sidebar *sidebar() const { return _sidebar; }
     UpdateBanner *updateBanner() const { return _updateBanner; }
     SecurityBanner *securityBanner() const { return _securityBanner; }
@@ -95,8 +96,6 @@ private:
     QCoro::Task<> _boot();
     void _render();
     void _notify(const struct Notice &notice);
-    void _onQueue(const TransferQueue &queue);
-    void _applyLink();
 
     Options _options;
     AgentState _state = AgentState::unknown;
@@ -113,15 +112,13 @@ private:
     int _pollCount = 0;
     LatestAnswer _polls;
     LatestAnswer _socialLoads;
-    transfer_watch::Watch _transfers;
-    bool _watching = false;        // a reading of the queue is on its way
-    int _transferLooks = 0;        // readings still due since the client asked for a transfer
     bool _quitting = false;
-    std::optional<invite_link::Link> _link;  // read, waiting for the agent's first answer
     AppWindow *_window;
     TransferReader &_reader;
     GlanceFeed &_feed;
     TaskbarRelay *_taskbar;
+    TransferWatcher *_watcher;
+    LinkRouter *_links;
 
     Sidebar *_sidebar;
     UpdateBanner *_updateBanner;

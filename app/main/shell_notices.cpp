@@ -1,13 +1,11 @@
 #include "api/agent.h"
-#include "api/transfer_reader.h"
-#include "models/one_line.h"
 #include "api/json.h"
 #include "main/notices.h"
 #include "main/shell.h"
+#include "main/taskbar_relay.h"
 #include "main/toast.h"
-#include "models/glance_feed.h"
+#include "models/one_line.h"
 #include "system/app_prefs.h"
-#include "theme/components/announcer.h"
 #include "window/app_window.h"
 
 #include <qcoro/qcorosignal.h>
@@ -44,41 +42,6 @@ QCoro::Task<> signalWhenDone(QCoro::Task<QJsonValue> request, QPointer<Finished>
 
 void Shell::_notify(const Notice &notice) { _window->notify(oneLine(notice.title), oneLine(notice.body)); }
 
-QCoro::Task<> Shell::_watchTransfers()
-{
-    const qint64 active = json::toInt(_lastStatus.value(QStringLiteral("active_transfers")));
-    // Read while the agent counts something moving or a recorded state is still live; besides,
-    // after the client asked for a transfer (a small file ends between two polls) and until the
-    // taskbar's batch ends. Nothing moving at launch asks for nothing.
-    if (!_transfers.due(active, prefs().notifyTransfers) && _transferLooks == 0 && !_feed.open())
-        co_return;
-
-    // One request at a time: a slow agent would otherwise be asked again at every poll.
-    if (_watching)
-        co_return;
-    _watching = true;
-    QPointer<Shell> self(this);
-    const bool taken = co_await _reader.read();
-    if (!self)
-        co_return;
-    _watching = false;
-    if (taken)
-        _transferLooks = qMax(0, _transferLooks - 1);
-}
-
-// Every reading of the queue, the transfers screen's included, is compared once, in the order
-// taken: a state change is announced by the first reading that shows it.
-void Shell::_onQueue(const TransferQueue &queue)
-{
-    const bool notify = prefs().notifyTransfers;
-    const transfer_watch::Outcome outcome = _transfers.take(queue, notify);
-    // Screen readers hear every transfer that ended, on any page, the keyboard left where it is.
-    announce(this, outcome.ended.join(QStringLiteral(". ")));
-    if (notify)
-        if (const std::optional<Notice> notice = transferNotice(outcome.failed, outcome.done))
-            _notify(*notice);
-}
-
 void Shell::_onWindowEvent(const QString &event)
 {
     if (event == QLatin1String("downloads")) {
@@ -102,6 +65,7 @@ QCoro::Task<> Shell::quit()
     if (_quitting)
         co_return;
     _quitting = true;
+    _taskbar->stop();
     AppWindow *window = _window;
     auto *finished = new Finished;
     signalWhenDone(agent().post(QStringLiteral("/api/shutdown")), finished);

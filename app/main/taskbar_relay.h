@@ -1,9 +1,9 @@
 #pragma once
 
 #include "models/transfer_glance.h"
+#include "taskbar_value.h"
 
 #include <QObject>
-#include <QVariantMap>
 #include <chrono>
 #include <optional>
 
@@ -12,7 +12,8 @@ class GlanceFeed;
 class QTimer;
 
 // Hands the queue's progress to the native shell's taskbar entry: only what changed, at most a
-// few times a second, a finished batch shown full for a moment before it is cleared.
+// few times a second, a finished batch shown full for a moment before it is cleared; nothing
+// once the program began to end.
 class TaskbarRelay : public QObject
 {
     Q_OBJECT
@@ -24,8 +25,10 @@ public:
     TaskbarRelay(GlanceFeed &feed, AppWindow &window, QObject *parent = nullptr);
     TaskbarRelay(GlanceFeed &feed, AppWindow &window, Options options, QObject *parent = nullptr);
 
-    // The channel's argument for a view: texts only, as the channel carries no numbers.
-    static QVariantMap argument(const glance::View &view);
+    // What the taskbar shows for a view of the queue.
+    static TaskbarValue value(const glance::View &view);
+    // The program ends: the native side clears the entry, and nothing may set it again.
+    void stop();
 
 private:
     void _onView(const glance::View &view);
@@ -35,6 +38,7 @@ private:
     Options _options;
     QTimer *_spacing;
     QTimer *_hold;
-    std::optional<QVariantMap> _pending;
-    QVariantMap _sent;
+    std::optional<TaskbarValue> _pending;
+    TaskbarValue _sent;
+    bool _stopped = false;
 };

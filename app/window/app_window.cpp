@@ -1,6 +1,7 @@
 #include "window/app_window.h"
 
 #include "channel.h"
+#include "taskbar_argument.h"
 
 #include <coroutine>
 
@@ -129,7 +130,10 @@ QCoro::Task<> AppWindow::notify(const QString &title, const QString &body)
 
 QCoro::Task<> AppWindow::setTooltip(const QString &text) { return _call(QStringLiteral("setTooltip"), text); }
 
-QCoro::Task<> AppWindow::setProgress(const QVariantMap &progress) { return _call(QStringLiteral("setProgress"), progress); }
+QCoro::Task<> AppWindow::setProgress(const TaskbarValue &value)
+{
+    return _call(QStringLiteral("setProgress"), taskbarArgument(value));
+}
 
 QCoro::Task<> AppWindow::setHideOnClose(bool hide) { return _call(QStringLiteral("setHideOnClose"), hide); }
 

@@ -8,6 +8,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class TaskbarValue;
+
 namespace channel {
 class Endpoint;
 struct Reply;
@@ -57,7 +59,7 @@ public:
     QCoro::Task<> setTooltip(const QString &text);
     // The taskbar entry's progress: "state" ("none", "normal", "indeterminate", "paused",
     // "error"), "progress" in permille and "count" of moving transfers, all as texts.
-    QCoro::Task<> setProgress(const QVariantMap &progress);
+    QCoro::Task<> setProgress(const TaskbarValue &value);
     QCoro::Task<> setHideOnClose(bool hide);
     QCoro::Task<> setTray();
     QCoro::Task<> exit();

@@ -131,7 +131,7 @@ void run(int count, QTextStream &out)
         earlier.push_back(TransferQueue::fromBytes(answer(count, s, false))->glance);
     for (int s = 0; s < 240; ++s)
         feed.take(earlier[std::size_t(s) % earlier.size()], atMs += 500);
-    std::vector<double> glance;
+    std::vector<double> glance, together;
     for (bool newStates : {false, true}) {
         for (int i = 1; i <= kPolls; ++i) {
             // The page reads a poll's bytes on a worker thread; the window only takes the result.
@@ -148,6 +148,8 @@ void run(int count, QTextStream &out)
             page.showQueue(std::make_shared<const TransferQueue>(std::move(queue)));
             settle(page);
             (newStates ? statePoll : poll).push_back(timer.nsecsElapsed() / 1e6);
+            if (!newStates)
+                together.push_back(glance.back() + poll.back());
         }
     }
 
@@ -168,6 +170,11 @@ void run(int count, QTextStream &out)
     out << QStringLiteral("  graph and taskbar, per poll, on the window's thread\n");
     out << QStringLiteral("                          min %1 ms  median %2 ms  = %3 % of the poll beside it  (goal: a fraction of a ms)\n")
                .arg(g.min, 0, 'f', 3).arg(g.median, 0, 'f', 3).arg(100.0 * g.median / p.median, 0, 'f', 1);
+    // Set beside the poll alone of an earlier build, run in the same session.
+    const Figures t = figures(together);
+    out << QStringLiteral("  poll with graph and taskbar, 20 moved\n");
+    out << QStringLiteral("                          min %1 ms  median %2 ms  (%3 polls)\n")
+               .arg(t.min, 0, 'f', 2).arg(t.median, 0, 'f', 2).arg(kPolls);
     out << QStringLiteral("  resident memory         empty page %1 MB, with the queue %2 MB: +%3 MB  (goal within 30 MB)\n")
                .arg(emptyMb, 0, 'f', 1).arg(fullMb, 0, 'f', 1).arg(fullMb - emptyMb, 0, 'f', 1);
 }

@@ -6,16 +6,23 @@
 
 namespace win {
 
-TBPFLAG progressFlag(Progress state)
+TBPFLAG progressFlag(TaskbarValue::State state)
 {
+    using State = TaskbarValue::State;
     switch (state) {
-    case Progress::none: return TBPF_NOPROGRESS;
-    case Progress::normal: return TBPF_NORMAL;
-    case Progress::indeterminate: return TBPF_INDETERMINATE;
-    case Progress::paused: return TBPF_PAUSED;
-    case Progress::error: return TBPF_ERROR;
+    case State::none: return TBPF_NOPROGRESS;
+    case State::normal: return TBPF_NORMAL;
+    case State::indeterminate: return TBPF_INDETERMINATE;
+    case State::paused: return TBPF_PAUSED;
+    case State::error: return TBPF_ERROR;
     }
     return TBPF_NOPROGRESS;
+}
+
+UINT taskbarButtonCreatedMessage()
+{
+    static const UINT message = RegisterWindowMessageW(L"TaskbarButtonCreated");
+    return message;
 }
 
 std::wstring countText(long long count) { return count > 99 ? std::wstring(L"99+") : std::to_wstring(count); }
@@ -51,6 +58,7 @@ bool TaskbarButton::_ensureList()
     if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3, &made)))
         return false;
     _list = static_cast<ITaskbarList3 *>(made);
+    _own = true;
     if (FAILED(_list->HrInit())) {
         _list->Release();
         _list = nullptr;
@@ -58,27 +66,36 @@ bool TaskbarButton::_ensureList()
     return _list != nullptr;
 }
 
-bool TaskbarButton::apply(HWND window, const TaskbarView &requested)
+bool TaskbarButton::reapply(HWND window)
 {
-    if (!_ensureList())
+    _applied = false;
+    // A list of ours may be tied to the Explorer that went away: a new one talks to the new one.
+    if (_own && _list) {
+        _list->Release();
+        _list = nullptr;
+        _made = false;
+    }
+    return apply(window, _last);
+}
+
+bool TaskbarButton::apply(HWND window, const TaskbarValue &view)
+{
+    if (!_ensureList()) {
+        // Kept, so the button shows it once there is a list.
+        _last = view;
         return false;
-    TaskbarView view = requested;
-    view.permille = std::clamp(view.permille, 0, 1000);
-    view.count = std::max(0LL, view.count);
-    if (view.state == Progress::none)
-        view.permille = 0;
+    }
     const bool first = !_applied;
     bool ok = true;
-    if (first || view.state != _last.state)
-        ok = SUCCEEDED(_list->SetProgressState(window, progressFlag(view.state))) && ok;
+    if (first || view.state() != _last.state())
+        ok = SUCCEEDED(_list->SetProgressState(window, progressFlag(view.state()))) && ok;
     // A value would turn an indeterminate bar back into a normal one; none shows no value.
-    const bool hasValue = view.state == Progress::normal || view.state == Progress::paused || view.state == Progress::error;
-    if (hasValue && (first || view.permille != _last.permille || view.state != _last.state))
-        ok = SUCCEEDED(_list->SetProgressValue(window, ULONGLONG(view.permille), 1000)) && ok;
-    if (first || view.count != _last.count) {
-        HICON badge = view.count > 0 ? makeCountIcon(view.count) : nullptr;
-        const std::wstring description = view.count > 0 ? countDescription(view.count) : std::wstring();
-        ok = SUCCEEDED(_list->SetOverlayIcon(window, badge, view.count > 0 ? description.c_str() : nullptr)) && ok;
+    if (view.hasBar() && (first || view.permille() != _last.permille() || view.state() != _last.state()))
+        ok = SUCCEEDED(_list->SetProgressValue(window, ULONGLONG(view.permille()), 1000)) && ok;
+    if (first || view.count() != _last.count()) {
+        HICON badge = view.count() > 0 ? makeCountIcon(view.count()) : nullptr;
+        const std::wstring description = view.count() > 0 ? countDescription(view.count()) : std::wstring();
+        ok = SUCCEEDED(_list->SetOverlayIcon(window, badge, view.count() > 0 ? description.c_str() : nullptr)) && ok;
         // The taskbar keeps its own copy of the icon.
         if (_badge)
             DestroyIcon(_badge);

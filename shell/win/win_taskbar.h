@@ -6,22 +6,17 @@
 #include <windows.h>
 #include <shobjidl.h>
 
+#include "taskbar_value.h"
+
 #include <string>
 
 namespace win {
 
-enum class Progress { none, normal, indeterminate, paused, error };
-
-struct TaskbarView {
-    Progress state = Progress::none;
-    int permille = 0;        // 0 to 1000
-    long long count = 0;     // transfers moving; 0 shows no badge
-
-    bool operator==(const TaskbarView &other) const = default;
-};
-
 // The flag of SetProgressState for a state.
-TBPFLAG progressFlag(Progress state);
+TBPFLAG progressFlag(TaskbarValue::State state);
+// The message the system sends a window once its taskbar button exists: at its first showing,
+// when it is shown again after hiding, and when Explorer starts again. Zero if none.
+UINT taskbarButtonCreatedMessage();
 // What the badge says to a screen reader: "1 transfert en cours", "3 transferts en cours".
 std::wstring countDescription(long long count);
 // The badge's text: the count, "99+" beyond 99.
@@ -39,16 +34,19 @@ public:
     TaskbarButton(const TaskbarButton &) = delete;
     TaskbarButton &operator=(const TaskbarButton &) = delete;
 
-    // False when there is no list or one of its calls failed; the next view tries again.
-    bool apply(HWND window, const TaskbarView &view);
+    // False when there is no list or one of its calls failed; the next value tries again.
+    bool apply(HWND window, const TaskbarValue &value);
+    // The button was made anew and shows nothing: the last value is set again in full.
+    bool reapply(HWND window);
 
 private:
     bool _ensureList();
 
     ITaskbarList3 *_list = nullptr;
     bool _made = false;
+    bool _own = false;       // made here, not handed in
     bool _applied = false;
-    TaskbarView _last;
+    TaskbarValue _last;
     HICON _badge = nullptr;
 };
 

@@ -167,6 +167,7 @@ private Q_SLOTS:
     void requestsAndSecurityNotices();
     void windowEvents();
     void secondQuitDoesNothing();
+    void nothingReachesTheTaskbarOnceQuittingBegan();
 };
 
 void TestNotices::transferWording_data()
@@ -527,6 +528,28 @@ void TestNotices::secondQuitDoesNothing()
     QCOMPARE(rig.native.methods().count(QStringLiteral("exit")), 1);
     QCOMPARE(rig.fake.count(QStringLiteral("/api/shutdown")), 1);
     QCOMPARE(rig.fake.requestsTo(QStringLiteral("/api/shutdown")).first().body, QByteArray("{}"));
+}
+
+// The native side clears the entry as the window ends; a reading that lands meanwhile must not
+// set it again.
+void TestNotices::nothingReachesTheTaskbarOnceQuittingBegan()
+{
+    Rig rig;
+    rig.transfers = R"([{"id":1,"state":"running","size":200,"done":50,"direction":"download"}])";
+    rig.poll();
+    QTRY_COMPARE(rig.progress(), QStringList{"normal 250 1"});
+
+    rig.native.send(QStringLiteral("tray"), QStringLiteral("quit"));
+    rig.native.flush();
+    QTRY_COMPARE(rig.fake.count(QStringLiteral("/api/shutdown")), 1);
+    rig.transfers = R"([{"id":1,"state":"running","size":200,"done":150,"direction":"download"}])";
+    const int reads = rig.fake.count(QStringLiteral("/api/transfers"));
+    rig.poll();
+    QCOMPARE(rig.fake.count(QStringLiteral("/api/transfers")), reads + 1);
+    // The window is asked to end two seconds later, long after any spaced update would have gone.
+    QTRY_VERIFY_WITH_TIMEOUT(rig.native.methods().contains(QStringLiteral("exit")), 5000);
+    rig.native.flush();
+    QCOMPARE(rig.progress(), QStringList{"normal 250 1"});
 }
 
 QTEST_MAIN(TestNotices)

@@ -1,6 +1,7 @@
 // One request per click, over the screens' actions: a second click, a click on the other button
 // of the same action, a second Enter or the same menu entry chosen again while the first request
-// is out sends nothing more.
+// is out sends nothing more. Rows the lists hand from item to item keep the busy state with the
+// item: a rebuilt card still refuses, a row rebound to another item does not.
 #include "api/agent.h"
 #include "await_task.h"
 #include "browser/browser_fixture.h"
@@ -165,6 +166,26 @@ private:
             if (b->isVisible() && (b->objectName() == name || b->toolTip() == name || b->text() == name))
                 return b;
         return nullptr;
+    }
+
+    // A transfer card's button by its tooltip, if the card of that transfer is built.
+    static QAbstractButton *cardButton(TransfersPage &page, qint64 id, const QString &tooltip)
+    {
+        TransferCard *card = page.card(id);
+        if (!card)
+            return nullptr;
+        for (QAbstractButton *b : card->findChildren<QAbstractButton *>())
+            if (b->toolTip() == tooltip)
+                return b;
+        return nullptr;
+    }
+
+    static int sentTo(FakeAgent &fake, const QString &path)
+    {
+        int n = 0;
+        for (const FakeAgent::Request &r : fake.requestsTo(path))
+            n += r.method == "POST";
+        return n;
     }
 
     static QMenu *openMenu(QWidget *page)
@@ -344,6 +365,110 @@ private Q_SLOTS:
         // and nothing is left suspended when the test ends.
         QVERIFY(awaitTask(AppWindow::instance().setTooltip(QStringLiteral("fin"))).finished);
         // The requests left unanswered fail as the agent goes: every action reads its reply.
+        fake.reset();
+        QTRY_VERIFY(agent().findChildren<QNetworkReply *>().isEmpty());
+    }
+
+    // Between two clicks on a card's button, polls change the card: its buttons rebuilt for the
+    // same transfer, or the card handed to another transfer. "second" is the path the second
+    // click on the card's "Mettre en pause" sends to, or empty when it must send nothing.
+    void recycledCard_data()
+    {
+        QTest::addColumn<QStringList>("polls");   // the queues the page shows between the clicks
+        QTest::addColumn<qint64>("secondId");     // the transfer whose card is clicked the second time
+        QTest::addColumn<QString>("second");
+        QTest::newRow("the card's buttons rebuilt by polls between the clicks: one request")
+            << QStringList{R"([{"id":1,"name":"a.txt","state":"paused","size":1000,"done":10}])",
+                           R"([{"id":1,"name":"a.txt","state":"running","size":1000,"done":20}])"}
+            << qint64(1) << QString();
+        // Only the first card goes, so it is the one handed on.
+        QTest::newRow("the card handed to another transfer: that one is not busy")
+            << QStringList{R"([{"id":3,"name":"c.txt","state":"running","size":1000,"done":10},
+                              {"id":2,"name":"b.txt","state":"done","size":10,"done":10}])"}
+            << qint64(3)
+            << QStringLiteral("/api/transfers/3/pause");
+    }
+
+    void recycledCard()
+    {
+        QFETCH(QStringList, polls);
+        QFETCH(qint64, secondId);
+        QFETCH(QString, second);
+        auto fake = std::make_unique<FakeAgent>();
+        agent().setHome(fake->home());
+        fake->on("POST", "/api/transfers/3/pause", hanging());
+        std::unique_ptr<QWidget> widget = screen(QStringLiteral("transfers"), *fake);
+        auto &page = static_cast<TransfersPage &>(*widget);
+        QAbstractButton *pause = nullptr;
+        QTRY_VERIFY((pause = cardButton(page, 1, QStringLiteral("Mettre en pause"))));
+        TransferCard *card = page.card(1);
+        QTest::mouseClick(pause, Qt::LeftButton);
+        QTRY_COMPARE(sentTo(*fake, QStringLiteral("/api/transfers/1/pause")), 1);
+        QVERIFY(!pause->isEnabled());
+
+        for (const QString &poll : std::as_const(polls))
+            page.showTransfers(QJsonDocument::fromJson(poll.toUtf8()).array());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The same widget, rebuilt or rebound: the list recycled it.
+        QVERIFY(page.card(secondId) == card);
+        QAbstractButton *again = cardButton(page, secondId, QStringLiteral("Mettre en pause"));
+        QVERIFY(again);
+        QCOMPARE(again->isEnabled(), !second.isEmpty());
+        QTest::mouseClick(again, Qt::LeftButton);
+        // A request that goes may travel beside the sentinel on another connection: it is waited for.
+        if (!second.isEmpty())
+            QTRY_COMPARE(sentTo(*fake, second), 1);
+        QVERIFY(sentinelPassed(*fake));
+        QCOMPARE(sentTo(*fake, QStringLiteral("/api/transfers/1/pause")), 1);
+        QCOMPARE(sentTo(*fake, QStringLiteral("/api/transfers/3/pause")), second.isEmpty() ? 0 : 1);
+        QCOMPARE(sentTo(*fake, QStringLiteral("/api/transfers/1/resume")) + sentTo(*fake, QStringLiteral("/api/transfers/1/cancel")), 0);
+
+        // The transfer handed back its card shows its request still out.
+        if (!second.isEmpty()) {
+            page.showTransfers(QJsonDocument::fromJson(kTransfers).array());
+            QVERIFY(page.card(1));
+            QVERIFY(!cardButton(page, 1, QStringLiteral("Mettre en pause"))->isEnabled());
+        }
+        widget.reset();
+        fake.reset();
+        QTRY_VERIFY(agent().findChildren<QNetworkReply *>().isEmpty());
+    }
+
+    // A friend request's row handed to another request while "Accepter" is out: the other one
+    // can be accepted; handed back, the first one still waits.
+    void friendRowRebound()
+    {
+        auto fake = std::make_unique<FakeAgent>();
+        agent().setHome(fake->home());
+        for (const char *path : {"/api/coord/v1/friends/u-lea/accept", "/api/coord/v1/friends/u-paul/accept"})
+            fake->on("POST", QLatin1String(path), hanging());
+        std::unique_ptr<QWidget> widget = screen(QStringLiteral("friends"), *fake);
+        auto &people = static_cast<PeoplePage &>(*widget);
+        FriendsTab *tab = people.friendsPane();
+        PeopleData data = *people.data();
+        const auto showIncoming = [&](const QString &id, const QString &name) {
+            data.friends.incoming = {Person{id, name, {}}};
+            tab->setData(data);
+        };
+        const auto acceptButton = [&]() -> QAbstractButton * { return shown(tab, QStringLiteral("accept")); };
+        showIncoming(QStringLiteral("u-lea"), QStringLiteral("Léa"));
+        QAbstractButton *accept = nullptr;
+        QTRY_VERIFY((accept = acceptButton()));
+        QTest::mouseClick(accept, Qt::LeftButton);
+        QTRY_COMPARE(sentTo(*fake, QStringLiteral("/api/coord/v1/friends/u-lea/accept")), 1);
+        QVERIFY(!accept->isEnabled());
+
+        showIncoming(QStringLiteral("u-paul"), QStringLiteral("Paul"));
+        QCOMPARE(acceptButton(), accept);
+        QVERIFY(accept->isEnabled());
+        QTest::mouseClick(accept, Qt::LeftButton);
+        QTRY_COMPARE(sentTo(*fake, QStringLiteral("/api/coord/v1/friends/u-paul/accept")), 1);
+        showIncoming(QStringLiteral("u-lea"), QStringLiteral("Léa"));
+        QVERIFY(!acceptButton()->isEnabled());
+        QTest::mouseClick(acceptButton(), Qt::LeftButton);
+        QVERIFY(sentinelPassed(*fake));
+        QCOMPARE(sentTo(*fake, QStringLiteral("/api/coord/v1/friends/u-lea/accept")), 1);
+        widget.reset();
         fake.reset();
         QTRY_VERIFY(agent().findChildren<QNetworkReply *>().isEmpty());
     }

@@ -7,6 +7,7 @@
 #include "pages/admin/audit_log.h"
 #include "pages/admin/invites_tab.h"
 #include "pages/admin/member_row.h"
+#include "pages/common/guarded_rows.h"
 #include "theme/buttons.h"
 #include "theme/components/lazy_list.h"
 #include "theme/components/state_stack.h"
@@ -68,11 +69,11 @@ AdminPage::AdminPage(QString role, QString myId, QWidget *parent)
         [this](const AdminMember &m, ManageAction action) { return manage(m, action); },
         [this](const AdminMember &m) { return ban(m); },
     };
-    _memberList->setDelegate({
+    _memberList->setDelegate(guardedRows(_memberList, {
         [actions](int) { return new MemberRow(actions); },
         [this](QWidget *row, int index) { static_cast<MemberRow *>(row)->setMember(_members->at(index), _role, _myId); },
         [this](int index) { return _members->at(index).name; },
-    });
+    }));
     _invitesPane = new InvitesTab({
         [this] { return createInvite(); },
         [this](const NetworkInvite &i) { copyInvite(i); },

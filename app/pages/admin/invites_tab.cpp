@@ -3,6 +3,7 @@
 #include "models/one_line.h"
 #include "icons/lu.h"
 #include "pages/common/guarded_action.h"
+#include "pages/common/guarded_rows.h"
 #include "theme/buttons.h"
 #include "theme/components/lazy_list.h"
 #include "theme/components/plain_label.h"
@@ -120,11 +121,11 @@ InvitesTab::InvitesTab(InviteActions actions, QWidget *parent)
     _list->setObjectName(QStringLiteral("invites"));
     _list->setAccessibleName(QStringLiteral("Invitations au réseau"));
     _list->setSpacing(kStyle.rowGap);
-    _list->setDelegate({
+    _list->setDelegate(guardedRows(_list, {
         [actions](int) { return new InviteRow(actions); },
         [this](QWidget *row, int index) { static_cast<InviteRow *>(row)->setInvite(_invites.at(index)); },
         [this](int index) { return _invites.at(index).code; },
-    });
+    }));
     column->addWidget(_list, 1);
     setInvites({});
 }

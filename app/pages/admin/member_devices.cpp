@@ -5,6 +5,7 @@
 #include "main/toast.h"
 #include "pages/admin/device_line.h"
 #include "pages/common/dialogs.h"
+#include "pages/common/guarded_rows.h"
 #include "theme/buttons.h"
 #include "theme/components/centred_box.h"
 #include "theme/components/lazy_list.h"
@@ -43,11 +44,11 @@ MemberDevices::MemberDevices(AdminMember member, QWidget *page)
     _list->setAccessibleName(windowTitle());
     _list->setFitContent(kStyle.listMax);
     // Lines live inside the dialog's list: the dialog is there whenever one is used.
-    _list->setDelegate({
+    _list->setDelegate(guardedRows(_list, {
         [this](int) { return new MemberDeviceLine([this](const AdminDevice &d) { return revoke(d); }); },
         [this](QWidget *line, int index) { static_cast<MemberDeviceLine *>(line)->setDevice(_devices->at(index)); },
         [this](int index) { return _devices->at(index).name; },
-    });
+    }));
     for (QWidget *pane : {static_cast<QWidget *>(_errorLabel), _waiting, static_cast<QWidget *>(_none), static_cast<QWidget *>(_list)})
         column->addWidget(pane);
     dialogColumn(this)->addWidget(content);

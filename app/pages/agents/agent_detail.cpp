@@ -11,6 +11,7 @@
 #include "pages/common/audience_loader.h"
 #include "pages/common/guarded_action.h"
 #include "pages/common/dialogs.h"
+#include "pages/common/guarded_rows.h"
 #include "pages/common/revoke_device.h"
 #include "pages/common/share_editor.h"
 #include "theme/buttons.h"
@@ -95,7 +96,7 @@ AgentDetail::AgentDetail(AgentDevice agent, Actions actions, QWidget *parent)
         [this](const AgentShare &s) { return edit(s); },
         [this](const AgentShare &s) { return stop(s); },
     };
-    _list->setDelegate({
+    _list->setDelegate(guardedRows(_list, {
         [cardActions](int kind) -> QWidget * {
             switch (kind) {
             case headingRow: return new SectionTitle({}, 0);
@@ -149,7 +150,7 @@ AgentDetail::AgentDetail(AgentDevice agent, Actions actions, QWidget *parent)
                 return quietRow;
             return key.startsWith(QLatin1String("root:")) ? rootRow : shareRow;
         },
-    });
+    }));
     _content->setBody(_list);
 
     connect(_back, &QToolButton::clicked, this, [this] {

@@ -53,10 +53,36 @@ GuardedAction *GuardedAction::entry(QAction *action, Run run)
     return this;
 }
 
+GuardedAction *GuardedAction::keyed(GuardedItems *items, std::function<QString()> key)
+{
+    _items = items;
+    _key = std::move(key);
+    connect(items, &GuardedItems::changed, this, &GuardedAction::sync);
+    sync();
+    return this;
+}
+
+void GuardedAction::sync()
+{
+    if (!_key)
+        return;
+    const bool busy = _items && _items->running(_key());
+    if (busy == _running)
+        return;
+    _running = busy;
+    _setBusy(busy);
+}
+
 QCoro::Task<> GuardedAction::trigger() { return trigger(_run); }
 
 QCoro::Task<> GuardedAction::trigger(Run run)
 {
+    if (_key) {
+        // The item's guard, not this control's: the controls follow through changed().
+        if (!_items || !run)
+            return nothingToDo();
+        return _items->trigger(_key(), std::move(run));
+    }
     if (_running || !run)
         return nothingToDo();
     _running = true;
@@ -116,6 +142,18 @@ QCoro::Task<> GuardedItems::trigger(QString key, GuardedAction::Run run)
         _running.remove(key);
         Q_EMIT changed();
     });
+}
+
+void keyGuards(QWidget *row, GuardedItems *items, const std::function<QString()> &key)
+{
+    for (GuardedAction *action : row->findChildren<GuardedAction *>())
+        action->keyed(items, key);
+}
+
+void syncGuards(QWidget *row)
+{
+    for (GuardedAction *action : row->findChildren<GuardedAction *>())
+        action->sync();
 }
 
 QCoro::Task<> nothingToDo() { co_return; }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <qcoro/qcorotask.h>
 
+class GuardedItems;
 class QAbstractButton;
 class QAction;
 class QLineEdit;
@@ -29,6 +30,12 @@ public:
     GuardedAction *alsoOnEnter(QLineEdit *field);
     // A menu entry that runs `run` under this action: its controls are busy until it is done.
     GuardedAction *entry(QAction *action, Run run);
+    // For the controls of a row the list hands from item to item: the busy state is the item's,
+    // kept by `items` (the page's) under the key `key` gives for the item the row shows now, so
+    // it stays with the item across rebinds and rebuilt buttons, and never passes to the next one.
+    GuardedAction *keyed(GuardedItems *items, std::function<QString()> key);
+    // The controls show the state of the item the row shows now (called once a row is rebound).
+    void sync();
 
     bool running() const { return _running; }
     // Runs the action unless it is running already.
@@ -40,7 +47,9 @@ private:
     void _setBusy(bool busy);
 
     Run _run;
-    bool _running = false;
+    bool _running = false;   // keyed: what the controls show
+    QPointer<GuardedItems> _items;
+    std::function<QString()> _key;
     QList<QPointer<QAbstractButton>> _buttons;
     QList<bool> _wasEnabled;
     // The button that had the keyboard when it turned busy, and where the keyboard went then.
@@ -65,6 +74,11 @@ Q_SIGNALS:
 private:
     QSet<QString> _running;
 };
+
+// Keys every action of a new row as keyed() does, with the key of the item the row shows.
+void keyGuards(QWidget *row, GuardedItems *items, const std::function<QString()> &key);
+// Once a recycled row shows another item: its keyed actions show that item's state.
+void syncGuards(QWidget *row);
 
 // An action with nothing left to do, for a control whose item has gone by the time it is used.
 QCoro::Task<> nothingToDo();

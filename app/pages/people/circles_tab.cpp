@@ -4,6 +4,7 @@
 #include "api/encoding.h"
 #include "pages/common/dialogs.h"
 #include "pages/common/guarded_action.h"
+#include "pages/common/guarded_rows.h"
 #include "pages/people/circle_editor.h"
 #include "pages/people/circle_row.h"
 #include "pages/people/people_page.h"
@@ -41,7 +42,7 @@ CirclesTab::CirclesTab(PeoplePage *page)
     column->addWidget(_list, 1);
 
     guardAction(_create, [this] { return create(); });
-    _list->setDelegate({
+    _list->setDelegate(guardedRows(_list, {
         [this](int) {
             auto *row = new CircleRow;
             row->setTapAction([this, row] { edit(row->circle()); });
@@ -51,7 +52,7 @@ CirclesTab::CirclesTab(PeoplePage *page)
         },
         [this](QWidget *row, int index) { static_cast<CircleRow *>(row)->setCircle(_circles.at(index)); },
         [this](int index) { return _circles.at(index).name; },
-    });
+    }));
 }
 
 void CirclesTab::setData(const PeopleData &data)

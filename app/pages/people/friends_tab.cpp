@@ -5,6 +5,7 @@
 #include "main/toast.h"
 #include "pages/common/dialogs.h"
 #include "pages/common/guarded_action.h"
+#include "pages/common/guarded_rows.h"
 #include "pages/people/people_page.h"
 #include "pages/people/people_widgets.h"
 #include "pages/people/person_row.h"
@@ -63,7 +64,7 @@ FriendsTab::FriendsTab(PeoplePage *page)
     column->addWidget(_list, 1);
 
     guardAction(_send, [this] { return send(); })->alsoOnEnter(_field);
-    _list->setDelegate({
+    _list->setDelegate(guardedRows(_list, {
         [this](int kind) { return _createRow(kind); },
         [this](QWidget *row, int index) { _bindRow(row, index); },
         [this](int index) -> QString {
@@ -78,7 +79,7 @@ FriendsTab::FriendsTab(PeoplePage *page)
                 : item.kind == FriendsItem::empty    ? int(emptyKind)
                                                      : int(incomingKind) + item.section;
         },
-    });
+    }));
 }
 
 void FriendsTab::setData(const PeopleData &data)

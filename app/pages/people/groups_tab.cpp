@@ -12,6 +12,7 @@
 #include "theme/section_title.h"
 #include "theme/text_styles.h"
 #include "api/json.h"
+#include "pages/common/guarded_rows.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -57,7 +58,7 @@ GroupsTab::GroupsTab(PeoplePage *page)
 
     guardAction(_join, [this] { return join(); })->alsoOnEnter(_field);
     guardAction(_create, [this] { return create(); });
-    _list->setDelegate({
+    _list->setDelegate(guardedRows(_list, {
         [this](int kind) { return _createRow(kind); },
         [this](QWidget *row, int index) { _bindRow(row, index); },
         [this](int index) -> QString {
@@ -76,7 +77,7 @@ GroupsTab::GroupsTab(PeoplePage *page)
             }
         },
         [this](int index) { return int(_items.at(index).kind); },
-    });
+    }));
 }
 
 void GroupsTab::setData(const PeopleData &data)

@@ -1,6 +1,7 @@
 #include "pages/settings/my_devices_section.h"
 
 #include "models/one_line.h"
+#include "pages/common/guarded_rows.h"
 #include "pages/settings/device_line.h"
 #include "theme/components/lazy_list.h"
 #include "theme/components/plain_label.h"
@@ -45,11 +46,11 @@ MyDevicesSection::MyDevicesSection(QPushButton *addButton, std::function<QCoro::
     _list->setObjectName(QStringLiteral("devices"));
     _list->setAccessibleName(QStringLiteral("Mes appareils"));
     _list->setFitContent(kStyle.visibleLines * kStyle.lineHeight);
-    _list->setDelegate({
+    _list->setDelegate(guardedRows(_list, {
         [revoke](int) { return new DeviceLine(revoke); },
         [this](QWidget *row, int index) { static_cast<DeviceLine *>(row)->setDevice(_me->devices.at(index), _status); },
         [this](int index) { return settings::deviceLabel(_me->devices.at(index), _status); },
-    });
+    }));
     rows()->addWidget(_list);
 
     _activityTitle->setObjectName(QStringLiteral("activityTitle"));

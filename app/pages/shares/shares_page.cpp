@@ -11,6 +11,7 @@
 #include "pages/common/audience_loader.h"
 #include "pages/common/dialogs.h"
 #include "pages/common/guarded_action.h"
+#include "pages/common/guarded_rows.h"
 #include "pages/shares/share_card.h"
 #include "theme/buttons.h"
 #include "theme/components/lazy_list.h"
@@ -98,14 +99,14 @@ SharesPage::SharesPage(QWidget *parent)
         [this](const MyShare &s) { return remove(s); },
         [](const QString &path) { Agent::reveal(path); },
     };
-    _list->setDelegate({
+    _list->setDelegate(guardedRows(_list, {
         [actions](int) { return new ShareCard(actions); },
         [this](QWidget *card, int index) {
             const MyShare &s = _shownList.at(index);
             static_cast<ShareCard *>(card)->setShare(s, grantChips(s.grants, _audience));
         },
         [this](int index) { return _shownList.at(index).name; },
-    });
+    }));
     main->addWidget(_list, 1);
     _noneShown->setObjectName(QStringLiteral("noneShown"));
     main->addWidget(_noneShown, 1);

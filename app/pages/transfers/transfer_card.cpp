@@ -73,8 +73,8 @@ QCoro::Task<> control(qint64 id, QString action, std::function<void()> reload)
 }
 } // namespace transfers
 
-TransferFileLine::TransferFileLine(std::function<void()> reload, QWidget *parent)
-    : QWidget(parent), _reload(std::move(reload)),
+TransferFileLine::TransferFileLine(std::function<void()> reload, GuardedItems *guards, QWidget *parent)
+    : QWidget(parent), _reload(std::move(reload)), _guards(guards),
       _path(new ElidedText({}, pathFont(false), &Fz::ink, this)),
       _bar(new TransferBar(kCard.fileBarHeight, this)),
       _state(new ElidedText({}, nunito(12, 700), &Fz::muted, this))
@@ -113,13 +113,16 @@ void TransferFileLine::setFile(const QJsonObject &file)
     const bool retry = missing || transfers::state(file) == QLatin1String("failed");
     if (retry && !_retry) {
         _retry = iconButton(QStringLiteral("refresh-cw"), {}, this, kCard.fileButton);
-        guardAction(_retry, [this] { return transfers::control(transfers::id(_file), QStringLiteral("retry"), _reload); });
+        GuardedAction *retrying = guardAction(_retry, [this] { return transfers::control(transfers::id(_file), QStringLiteral("retry"), _reload); });
+        if (_guards)
+            retrying->keyed(_guards, [this] { return QString::number(transfers::id(_file)); });
         static_cast<QHBoxLayout *>(layout())->addWidget(_retry);
     } else if (!retry && _retry) {
         delete _retry;
         _retry = nullptr;
     }
     if (_retry) {
+        syncGuards(_retry);
         const QString tip = missing ? QStringLiteral("Télécharger à nouveau") : QStringLiteral("Réessayer ce fichier");
         _retry->setToolTip(tip);
         _retry->setAccessibleName(transfers::buttonName(missing ? transfers::Button::downloadAgain : transfers::Button::retry,
@@ -193,7 +196,7 @@ void TransferCard::_buildFileArea()
     _fileList->setSpacing(kCard.fileGap);
     _fileList->setMargins(QMargins(kCard.indent, 0, 0, 0));
     _fileList->setDelegate({
-        [this](int) { return new TransferFileLine(_actions.reload); },
+        [this](int) { return new TransferFileLine(_actions.reload, _actions.guards); },
         [this](QWidget *line, int index) { static_cast<TransferFileLine *>(line)->setFile(_files.at(index).toObject()); },
         [this](int index) { return json::toString(_files.at(index).toObject().value(QLatin1String("remote_path"))); },
     });
@@ -290,8 +293,10 @@ void TransferCard::_renderButtons()
     if (wanted == _shown) {
         // A reused card keeps its buttons: they take the name of its new transfer.
         for (int i = 0, b = 0; i < _buttons->count() && b < _shown.size(); ++i)
-            if (QWidget *w = _buttons->itemAt(i)->widget())
+            if (QWidget *w = _buttons->itemAt(i)->widget()) {
                 w->setAccessibleName(transfers::buttonName(_shown.at(b++), name));
+                syncGuards(w);
+            }
         return;
     }
     _shown = wanted;
@@ -305,8 +310,9 @@ void TransferCard::_renderButtons()
         b->setAccessibleName(transfers::buttonName(button, name));
         if (button == transfers::Button::reveal)
             connect(b, &QToolButton::clicked, this, [this] { Agent::reveal(json::toString(_t.value(QLatin1String("local_path")))); });
-        else
-            guardAction(b, [this, button] { return transfers::control(transfers::id(_t), transfers::action(button), _actions.reload); });
+        else if (GuardedAction *acting = guardAction(b, [this, button] { return transfers::control(transfers::id(_t), transfers::action(button), _actions.reload); });
+                 _actions.guards)
+            acting->keyed(_actions.guards, [this] { return QString::number(transfers::id(_t)); });
         _buttons->addWidget(b, 0, Qt::AlignVCenter);
     }
 }

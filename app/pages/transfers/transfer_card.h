@@ -11,6 +11,7 @@
 #include <functional>
 
 class Divider;
+class GuardedItems;
 class LazyList;
 class ElidedText;
 class Lu;
@@ -29,12 +30,14 @@ QCoro::Task<> control(qint64 id, QString action, std::function<void()> reload);
 class TransferFileLine : public QWidget {
     Q_OBJECT
 public:
-    TransferFileLine(std::function<void()> reload, QWidget *parent = nullptr);
+    // `guards` holds the busy state of each transfer's actions, kept by the page.
+    TransferFileLine(std::function<void()> reload, GuardedItems *guards, QWidget *parent = nullptr);
     void setFile(const QJsonObject &file);
     const QJsonObject &file() const { return _file; }
 
 private:
     std::function<void()> _reload;
+    GuardedItems *_guards;
     QJsonObject _file;
     bool _filled = false;
     ElidedText *_path;
@@ -60,6 +63,8 @@ public:
         std::function<void()> reload;
         // The card's folder opens or closes.
         std::function<void(qint64 id)> toggle;
+        // The busy state of each transfer's actions, kept by the page while cards come and go.
+        GuardedItems *guards = nullptr;
     };
     explicit TransferCard(Actions actions, QWidget *parent = nullptr);
 

@@ -43,7 +43,7 @@ TransfersPage::TransfersPage(QWidget *parent) : TransfersPage(Options{}, parent)
 TransfersPage::TransfersPage(Options options, QWidget *parent)
     : Page(parent), _options(options), _reader(options.reader ? *options.reader : TransferReader::instance()),
       _queue(std::make_shared<const TransferQueue>()),
-      _motion(new QTimer(this)),
+      _motion(new QTimer(this)), _guards(new GuardedItems(this)),
       _clearButton(outlinedButton(QStringLiteral("Effacer les terminés"), QStringLiteral("list-x"))),
       // The list joins the page when the layout takes it, after the header: Tab reads the
       // header's button before the transfers.
@@ -93,7 +93,8 @@ TransfersPage::TransfersPage(Options options, QWidget *parent)
             return new TransferCard({reload, [self = QPointer(this)](qint64 id) {
                                          if (self)
                                              self->_toggle(id);
-                                     }});
+                                     },
+                                     _guards});
         },
         [this](QWidget *card, int index) { _bind(static_cast<TransferCard *>(card), index); },
         [this](int index) {
@@ -145,12 +146,13 @@ void TransfersPage::showTransfers(const QJsonArray &list)
 
 void TransfersPage::showQueue(std::shared_ptr<const TransferQueue> queue)
 {
-    if (queue->ids != _queue->ids)
+    const bool sameTransfers = queue->ids == _queue->ids;
+    if (!sameTransfers)
         _dropFoldersNotIn(*queue);
     // The previous answer is let go away from the window too: freeing a long one takes a while.
     (void)QtConcurrent::run([old = std::exchange(_queue, std::move(queue))] { Q_UNUSED(old); });
     ++_tick;
-    _render();
+    _render(sameTransfers);
 }
 
 void TransfersPage::_dropFoldersNotIn(const TransferQueue &queue)
@@ -187,9 +189,14 @@ TransferCard *TransfersPage::card(qint64 id) const
     return static_cast<TransferCard *>(_list->rowFor(QString::number(id)));
 }
 
-void TransfersPage::_render()
+void TransfersPage::_render(bool sameTransfers)
 {
-    _list->setKeys(_queue->keys);
+    // The same transfers in the same order have the same keys: the list keeps its own instead of
+    // comparing thousands of them one by one, whoever built the queue.
+    if (sameTransfers)
+        _list->setKeys(ListKeys{_list->keys(), {}});
+    else
+        _list->setKeys(_queue->keys);
 
     // Open folders in view follow their files at every tick.
     for (auto it = _folders.cbegin(); it != _folders.cend(); ++it)

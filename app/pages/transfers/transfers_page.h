@@ -19,6 +19,7 @@
 #include <vector>
 
 class GlanceFeed;
+class GuardedItems;
 class TransferReader;
 class LazyList;
 class ThroughputStrip;
@@ -67,7 +68,7 @@ protected:
 
 private:
     void _sync();
-    void _render();
+    void _render(bool sameTransfers);
     void _renderBulk();
     void _dropFoldersNotIn(const TransferQueue &queue);
     void _bind(TransferCard *card, int index);
@@ -88,6 +89,9 @@ private:
     QHash<qint64, FolderView> _folders;
     QHash<qint64, LatestAnswer> _filesAnswers;
 
+    // The busy state of each transfer's card actions, by transfer id: cards are handed from
+    // transfer to transfer and rebuild their buttons, the state stays with the transfer.
+    GuardedItems *_guards;
     QPushButton *_clearButton;
     std::array<QPushButton *, 3> _bulkButtons{};
     bool _bulkRunning = false;

@@ -1,6 +1,7 @@
 // The taskbar button's calls, recorded by a stand-in ITaskbarList3: which state, value and
-// badge each view sets, that a view like the last one calls nothing, and that a failed call is
-// made again. Then the system's own list takes the same views on a real window.
+// badge each value sets, that a value like the last one calls nothing, that a failed call is
+// made again, and that a button made anew ("TaskbarButtonCreated") gets the last value in full.
+// Then the system's own list takes the same values on a real window.
 #include "win_check.h"
 
 #include "win/win_taskbar.h"
@@ -106,7 +107,8 @@ HWND makeWindow()
 
 int main()
 {
-    using win::Progress;
+    using State = TaskbarValue::State;
+    const auto v = [](State state, long long permille, long long count) { return TaskbarValue::of(state, permille, count); };
     HWND window = makeWindow();
     WIN_CHECK(window != nullptr);
 
@@ -121,39 +123,50 @@ int main()
         WIN_COMPARE(list.refs, 2, "the button holds the list");
 
         // The first view sets everything; the badge carries its count and its words.
-        WIN_CHECK(button.apply(window, {Progress::normal, 250, 2}));
+        WIN_CHECK(button.apply(window, v(State::normal, 250, 2)));
         WIN_CALLS(list, {L"state", TBPF_NORMAL}, {L"value", 250, 1000}, {L"overlay", 0, 0, L"2 transferts en cours", true});
 
         // The same view again calls nothing; a new value alone sets only the value.
         list.calls.clear();
-        WIN_CHECK(button.apply(window, {Progress::normal, 250, 2}));
+        WIN_CHECK(button.apply(window, v(State::normal, 250, 2)));
         WIN_CALLS(list);
-        WIN_CHECK(button.apply(window, {Progress::normal, 600, 2}));
+        WIN_CHECK(button.apply(window, v(State::normal, 600, 2)));
         WIN_CALLS(list, {L"value", 600, 1000});
 
         // Paused and failed keep their value in their own colour; out-of-range values are held in.
         list.calls.clear();
-        WIN_CHECK(button.apply(window, {Progress::paused, 600, 0}));
+        WIN_CHECK(button.apply(window, v(State::paused, 600, 0)));
         WIN_CALLS(list, {L"state", TBPF_PAUSED}, {L"value", 600, 1000}, {L"overlay", 0, 0, L"(none)", false});
         list.calls.clear();
-        WIN_CHECK(button.apply(window, {Progress::error, 1400, 1}));
+        WIN_CHECK(button.apply(window, v(State::error, 1400, 1)));
         WIN_CALLS(list, {L"state", TBPF_ERROR}, {L"value", 1000, 1000}, {L"overlay", 0, 0, L"1 transfert en cours", true});
 
         // Sizes unknown: a moving bar without a value. Idle: no bar, no badge.
         list.calls.clear();
-        WIN_CHECK(button.apply(window, {Progress::indeterminate, 0, 1}));
+        WIN_CHECK(button.apply(window, v(State::indeterminate, 0, 1)));
         WIN_CALLS(list, {L"state", TBPF_INDETERMINATE});
         list.calls.clear();
-        WIN_CHECK(button.apply(window, {Progress::none, 0, 0}));
+        WIN_CHECK(button.apply(window, v(State::none, 0, 0)));
         WIN_CALLS(list, {L"state", TBPF_NOPROGRESS}, {L"overlay", 0, 0, L"(none)", false});
+
+        // The button made anew: the last value again in full, the same value after it calls nothing.
+        list.calls.clear();
+        WIN_CHECK(button.apply(window, v(State::paused, 420, 3)));
+        list.calls.clear();
+        WIN_CHECK(button.reapply(window));
+        WIN_CALLS(list, {L"state", TBPF_PAUSED}, {L"value", 420, 1000}, {L"overlay", 0, 0, L"3 transferts en cours", true});
+        list.calls.clear();
+        WIN_CHECK(button.apply(window, v(State::paused, 420, 3)));
+        WIN_CALLS(list);
+        WIN_CHECK(button.apply(window, v(State::none, 0, 0)));
 
         // A refused call is made again with the next view, even an unchanged one.
         list.calls.clear();
         list.answer = E_FAIL;
-        WIN_CHECK(!button.apply(window, {Progress::normal, 100, 1}));
+        WIN_CHECK(!button.apply(window, v(State::normal, 100, 1)));
         list.answer = S_OK;
         list.calls.clear();
-        WIN_CHECK(button.apply(window, {Progress::normal, 100, 1}));
+        WIN_CHECK(button.apply(window, v(State::normal, 100, 1)));
         WIN_CALLS(list, {L"state", TBPF_NORMAL}, {L"value", 100, 1000}, {L"overlay", 0, 0, L"1 transfert en cours", true});
     }
     WIN_COMPARE(list.refs, 1, "the button let the list go");
@@ -175,10 +188,15 @@ int main()
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     {
         win::TaskbarButton system;
-        const bool took = system.apply(window, {Progress::normal, 500, 3});
+        const bool took = system.apply(window, v(State::normal, 500, 3));
         std::fprintf(stderr, "the system's taskbar list %s the views\n", took ? "took" : "refused");
         WIN_CHECK(took);
-        WIN_CHECK(system.apply(window, {Progress::none, 0, 0}));
+        // The message is registered once, the same number each time; the system's list is made
+        // again for a button made anew.
+        const UINT created = win::taskbarButtonCreatedMessage();
+        WIN_CHECK(created >= 0xC000 && created == win::taskbarButtonCreatedMessage());
+        WIN_CHECK(system.reapply(window));
+        WIN_CHECK(system.apply(window, v(State::none, 0, 0)));
     }
     CoUninitialize();
     DestroyWindow(window);
