@@ -54,7 +54,7 @@ QJsonObject snapshot(ShellWindow *window)
             if (widget->isVisible() && (!widget->objectName().isEmpty() || !widget->accessibleName().isEmpty()))
                 widgets.append(widgetState(widget, ratio));
     }
-    const TaskbarProgress &progress = window->taskbar().progress();
+    const TaskbarValue &progress = window->taskbar().value();
     return {
         {QStringLiteral("pid"), QCoreApplication::applicationPid()},
         {QStringLiteral("program"), QCoreApplication::applicationFilePath()},
@@ -66,9 +66,9 @@ QJsonObject snapshot(ShellWindow *window)
         {QStringLiteral("geometry"), rectOnScreen(window, ratio)},
         {QStringLiteral("tray"), window->tray().active()},
         {QStringLiteral("tooltip"), window->tray().tooltip()},
-        {QStringLiteral("progress"), QJsonObject{{QStringLiteral("state"), int(progress.state)},
-                                                 {QStringLiteral("permille"), progress.permille},
-                                                 {QStringLiteral("count"), progress.count}}},
+        {QStringLiteral("progress"), QJsonObject{{QStringLiteral("state"), int(progress.state())},
+                                                 {QStringLiteral("permille"), progress.permille()},
+                                                 {QStringLiteral("count"), progress.count()}}},
         {QStringLiteral("widgets"), widgets},
     };
 }
