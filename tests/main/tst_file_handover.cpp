@@ -11,6 +11,7 @@
 #include "pages/send_to/send_dialog.h"
 #include "recording_runner.h"
 #include "sentinel.h"
+#include "shell_client.h"
 #include "theme/elided_text.h"
 #include "window/app_window.h"
 
@@ -27,34 +28,10 @@ namespace {
 const QByteArray kEnrolled = R"({"enrolled":true,"coordinator":"coord.exemple.fr:7443"})";
 const QByteArray kNotEnrolled = R"({"enrolled":false})";
 
-// The shell with its own window bridge, the native side scripted: files come the way the
-// shell's command line hands them, as calls on the window channel.
-struct Client {
-    explicit Client(FakeAgent &fake)
-    {
-        window.init(pair.application());
-        agent().setHome(fake.home());
-        Shell::Options options;
-        options.pollInterval = 1h;
-        options.window = &window;
-        shell = std::make_unique<Shell>(options);
-        handover = new FileHandover(*shell, window, shell.get());
-        shell->resize(1000, 700);
-        shell->show();
-    }
-    // Calls to the window still on their way are answered before the channel goes: a reply to
-    // an end that is gone is dropped, and its caller's coroutine would wait for ever.
-    ~Client()
-    {
-        shell.reset();
-        for (int round = 0; round < 3; ++round)
-            QCoreApplication::sendPostedEvents();
-    }
-    channel::Pair pair;
-    AppWindow window;
-    FakeNative native{pair.native()};
-    std::unique_ptr<Shell> shell;
-    FileHandover *handover = nullptr;
+// Files come the way the shell's command line hands them, as calls on the window channel.
+struct Client : ShellClient {
+    explicit Client(FakeAgent &fake) : ShellClient(fake), handover(new FileHandover(*shell, window, shell.get())) {}
+    FileHandover *handover;
 };
 
 QDialog *openDialog(const Shell &shell, const QString &name)

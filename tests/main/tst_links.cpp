@@ -15,6 +15,7 @@
 #include "pages/setup/setup_page.h"
 #include "recording_runner.h"
 #include "sentinel.h"
+#include "shell_client.h"
 #include "window/app_window.h"
 
 #include <QLineEdit>
@@ -29,26 +30,10 @@ namespace {
 const QByteArray kEnrolled = R"({"enrolled":true,"coordinator":"coord.exemple.fr:7443"})";
 const QByteArray kNotEnrolled = R"({"enrolled":false})";
 
-// The shell with its own window bridge, the native side scripted: a link goes the way the
-// desktop's does, as a "link" call on the window channel.
-struct Client {
-    explicit Client(FakeAgent &fake)
-    {
-        window.init(pair.application());
-        agent().setHome(fake.home());
-        Shell::Options options;
-        options.pollInterval = 1h;
-        options.window = &window;
-        shell = std::make_unique<Shell>(options);
-        shell->resize(1000, 700);
-        shell->show();  // the toast shows in a shown window
-    }
+// A link goes the way the desktop's does, as a "link" call on the window channel.
+struct Client : ShellClient {
+    using ShellClient::ShellClient;
     void open(const QString &link) { native.callApplication(QStringLiteral("link"), link); }
-
-    channel::Pair pair;
-    AppWindow window;
-    FakeNative native{pair.native()};
-    std::unique_ptr<Shell> shell;
 };
 
 PeoplePage *peoplePage(const Shell &shell)
