@@ -10,7 +10,6 @@
 #include "pages/common/page.h"
 #include "theme/components/field_list_keys.h"
 #include "theme/components/search_field.h"
-#include "theme/text_styles.h"
 
 #include <QDialog>
 #include <QFutureWatcher>
@@ -126,15 +125,8 @@ void showQuickSwitcher(Shell &shell)
     field->setAccessibleName(QStringLiteral("Aller à"));
     field->setFixedWidth(kStyle.width);
     column->addWidget(field);
-    auto *list = new QListWidget(dialog);
-    list->setObjectName(QStringLiteral("results"));
-    list->setAccessibleName(QStringLiteral("Résultats"));
-    list->setFixedSize(kStyle.width, kStyle.listHeight);
-    list->setFocusPolicy(Qt::NoFocus);   // the field keeps the keys; arrows move the choice
-    list->setFrameShape(QFrame::NoFrame);
-    list->setSpacing(kStyle.rowGap);
-    list->setFont(textFont(TextStyle::BodyLarge));
-    list->viewport()->setAutoFillBackground(false);
+    auto *list = fieldList(QStringLiteral("results"), QStringLiteral("Résultats"), QSize(kStyle.width, kStyle.listHeight),
+                           kStyle.rowGap, dialog);
     column->addWidget(list);
 
     auto shown = std::make_shared<std::vector<int>>();

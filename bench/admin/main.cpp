@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include "admin_answers.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScrollBar>
@@ -30,43 +32,6 @@ constexpr int kMembers = 10000;
 constexpr int kLines = 50000;
 constexpr int kInvites = 40;
 constexpr int kRounds = 7;
-const char *const kRoles[] = {"member", "member", "member", "member", "moderator", "admin"};
-const char *const kActions[] = {"a nommé modérateur", "a banni", "a révoqué l'appareil", "a créé l'invitation"};
-
-QByteArray usersAnswer()
-{
-    QJsonArray list;
-    for (int i = 0; i < kMembers; ++i)
-        list.append(QJsonObject{{"account", QJsonObject{{"id", QStringLiteral("u-%1").arg(i)},
-                                                         {"display_name", QStringLiteral("Personne %1 Durand").arg(i)},
-                                                         {"role", kRoles[i % 6]}, {"protected", i % 7 == 0},
-                                                         {"agents", i % 3 == 0},
-                                                         {"friend_code", QStringLiteral("CODE-%1").arg(i, 4, 10, QLatin1Char('0'))}}},
-                                {"devices", i % 4}, {"created_at", 1600000000.0 + i * 3600}});
-    return QJsonDocument(list).toJson(QJsonDocument::Compact);
-}
-
-QByteArray invitesAnswer()
-{
-    QJsonArray list;
-    for (int i = 0; i < kInvites; ++i)
-        list.append(QJsonObject{{"code", QStringLiteral("CODE-%1-INVI").arg(i, 4, 10, QLatin1Char('0'))},
-                                {"role", kRoles[i % 6]}, {"expires_at", i % 2 ? QJsonValue(1800000000.0) : QJsonValue()},
-                                {"max_uses", i % 3 ? QJsonValue(5) : QJsonValue()}, {"uses", i % 5},
-                                {"created_by", QStringLiteral("Personne %1 Durand").arg(i)},
-                                {"note", i % 2 ? QJsonValue(QStringLiteral("Pour la famille")) : QJsonValue()}});
-    return QJsonDocument(list).toJson(QJsonDocument::Compact);
-}
-
-QByteArray auditAnswer()
-{
-    QJsonArray list;
-    for (int i = 0; i < kLines; ++i)
-        list.append(QJsonObject{{"at", 1700000000.0 - i * 60}, {"actor", QStringLiteral("Personne %1 Durand").arg(i % 50)},
-                                {"action", kActions[i % 4]},
-                                {"target", i % 9 ? QJsonValue(QStringLiteral("Personne %1 Durand").arg(i)) : QJsonValue()}});
-    return QJsonDocument(list).toJson(QJsonDocument::Compact);
-}
 
 struct Bytes {
     QByteArray users, invites, audit;
@@ -93,7 +58,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     buildTheme(app);
     QTextStream out(stdout);
-    const Bytes bytes{usersAnswer(), invitesAnswer(), auditAnswer()};
+    const Bytes bytes{admin_answers::users(kMembers), admin_answers::invites(kInvites), admin_answers::audit(kLines)};
 
     std::vector<double> decode, open, window, logTab, scrollMembers, scrollLog;
     KeyTimes memberKeys, tabKeys, logKeys;

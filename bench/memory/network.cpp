@@ -1,5 +1,7 @@
 #include "network.h"
 
+#include "admin_answers.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,8 +16,6 @@ constexpr int kOwnShares = 2000;
 constexpr int kTransfers = 5000;
 constexpr int kCircles = 10;
 constexpr int kGroups = 40;
-const char *const kRoles[] = {"member", "member", "member", "member", "moderator", "admin"};
-const char *const kActions[] = {"a nommé modérateur", "a banni", "a révoqué l'appareil", "a créé l'invitation"};
 const char *const kRights[] = {"read", "read_write", "drop"};
 const char *const kStates[] = {"running", "queued", "paused", "done", "failed", "waiting", "verifying", "cancelled"};
 
@@ -136,40 +136,6 @@ QByteArray transfers()
     return compact(list);
 }
 
-QByteArray users()
-{
-    QJsonArray list;
-    for (int i = 0; i < kMembers; ++i)
-        list.append(QJsonObject{{"account", QJsonObject{{"id", QStringLiteral("u-%1").arg(i)},
-                                                         {"display_name", QStringLiteral("Personne %1 Durand").arg(i)},
-                                                         {"role", kRoles[i % 6]}, {"protected", i % 7 == 0},
-                                                         {"agents", i % 3 == 0},
-                                                         {"friend_code", QStringLiteral("CODE-%1").arg(i, 4, 10, QLatin1Char('0'))}}},
-                                {"devices", i % 4}, {"created_at", 1600000000.0 + i * 3600}});
-    return compact(list);
-}
-
-QByteArray invites()
-{
-    QJsonArray list;
-    for (int i = 0; i < 40; ++i)
-        list.append(QJsonObject{{"code", QStringLiteral("CODE-%1-INVI").arg(i, 4, 10, QLatin1Char('0'))},
-                                {"role", kRoles[i % 6]}, {"expires_at", i % 2 ? QJsonValue(1800000000.0) : QJsonValue()},
-                                {"max_uses", i % 3 ? QJsonValue(5) : QJsonValue()}, {"uses", i % 5},
-                                {"created_by", QStringLiteral("Personne %1 Durand").arg(i)},
-                                {"note", i % 2 ? QJsonValue(QStringLiteral("Pour la famille")) : QJsonValue()}});
-    return compact(list);
-}
-
-QByteArray audit()
-{
-    QJsonArray list;
-    for (int i = 0; i < kLines; ++i)
-        list.append(QJsonObject{{"at", 1700000000.0 - i * 60}, {"actor", QStringLiteral("Personne %1 Durand").arg(i % 50)},
-                                {"action", kActions[i % 4]},
-                                {"target", i % 9 ? QJsonValue(QStringLiteral("Personne %1 Durand").arg(i)) : QJsonValue()}});
-    return compact(list);
-}
 } // namespace
 
 QList<Answer> bigNetwork()
@@ -184,8 +150,8 @@ QList<Answer> bigNetwork()
         {"GET", QStringLiteral("/api/remote"), remote()},
         {"GET", QStringLiteral("/api/shares"), ownShares()},
         {"GET", QStringLiteral("/api/transfers"), transfers()},
-        {"GET", QStringLiteral("/api/coord/v1/admin/users"), users()},
-        {"GET", QStringLiteral("/api/coord/v1/admin/invites"), invites()},
-        {"GET", QStringLiteral("/api/coord/v1/admin/audit"), audit()},
+        {"GET", QStringLiteral("/api/coord/v1/admin/users"), admin_answers::users(kMembers)},
+        {"GET", QStringLiteral("/api/coord/v1/admin/invites"), admin_answers::invites(40)},
+        {"GET", QStringLiteral("/api/coord/v1/admin/audit"), admin_answers::audit(kLines)},
     };
 }

@@ -61,15 +61,8 @@ SendDialog::SendDialog(QStringList paths, QWidget *context)
     _where->hide();
     column->addWidget(_where);
 
-    _list = new QListWidget(this);
-    _list->setObjectName(QStringLiteral("targets"));
-    _list->setAccessibleName(QStringLiteral("Partages"));
-    _list->setFixedSize(kStyle.width, kStyle.listHeight);
-    _list->setFocusPolicy(Qt::NoFocus);   // the field keeps the keys; arrows move the choice
-    _list->setFrameShape(QFrame::NoFrame);
-    _list->setSpacing(kStyle.rowGap);
-    _list->setFont(textFont(TextStyle::BodyLarge));
-    _list->viewport()->setAutoFillBackground(false);
+    _list = fieldList(QStringLiteral("targets"), QStringLiteral("Partages"), QSize(kStyle.width, kStyle.listHeight),
+                      kStyle.rowGap, this);
     column->addWidget(_list);
 
     _status = new PlainLabel(QStringLiteral("Chargement des partages…"), this);

@@ -1,5 +1,7 @@
 #include "theme/components/field_list_keys.h"
 
+#include "theme/text_styles.h"
+
 #include <QKeyEvent>
 #include <QListWidget>
 
@@ -24,4 +26,19 @@ bool FieldListKeys::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QObject::eventFilter(watched, event);
+}
+
+QListWidget *fieldList(const QString &objectName, const QString &accessibleName, QSize size, int rowGap,
+                       QWidget *parent)
+{
+    auto *list = new QListWidget(parent);
+    list->setObjectName(objectName);
+    list->setAccessibleName(accessibleName);
+    list->setFixedSize(size);
+    list->setFocusPolicy(Qt::NoFocus);   // the field keeps the keys; arrows move the choice
+    list->setFrameShape(QFrame::NoFrame);
+    list->setSpacing(rowGap);
+    list->setFont(textFont(TextStyle::BodyLarge));
+    list->viewport()->setAutoFillBackground(false);
+    return list;
 }
