@@ -285,12 +285,18 @@ QCoro::Task<QByteArray> Agent::_exchange(QByteArray method, QString path, std::o
 
 QCoro::Task<QJsonValue> Agent::get(const QString &path) { return _call("GET", path, std::nullopt); }
 
-QCoro::Task<QJsonValue> Agent::post(const QString &path, std::optional<QJsonValue> body)
+QCoro::Task<QJsonValue> Agent::post(QString path, std::optional<QJsonValue> body)
 {
-    if (path == QLatin1String("/api/download") || path == QLatin1String("/api/upload")
-        || path.startsWith(QLatin1String("/api/transfers/")))
+    const bool starts = path == QLatin1String("/api/download") || path == QLatin1String("/api/upload");
+    if (starts || path.startsWith(QLatin1String("/api/transfers/")))
         Q_EMIT transfersTouched();
-    return _call("POST", path, body.value_or(QJsonObject{}));
+    if (starts && _beforeOwner && _beforeTransfer) {
+        QCoro::Task<> before = _beforeTransfer();
+        co_await std::move(before);
+    }
+    QJsonValue sent = body.value_or(QJsonObject{});
+    QCoro::Task<QJsonValue> call = _call("POST", std::move(path), std::move(sent));
+    co_return co_await std::move(call);
 }
 
 QCoro::Task<QJsonValue> Agent::put(const QString &path, QJsonValue body) { return _call("PUT", path, body); }

@@ -7,10 +7,12 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <functional>
 #include <vector>
 #include <optional>
 
@@ -30,7 +32,7 @@ public:
     ~Agent() override;
 
     QCoro::Task<QJsonValue> get(const QString &path);
-    QCoro::Task<QJsonValue> post(const QString &path, std::optional<QJsonValue> body = std::nullopt);
+    QCoro::Task<QJsonValue> post(QString path, std::optional<QJsonValue> body = std::nullopt);
     QCoro::Task<QJsonValue> put(const QString &path, QJsonValue body);
     QCoro::Task<QJsonValue> del(const QString &path);
     QCoro::Task<QJsonValue> coord(QByteArray method, const QString &path,
@@ -93,6 +95,15 @@ public:
     void setStartPolling(int attempts, std::chrono::milliseconds interval);
     void setProgramDir(const QString &dir) { _programDir = dir; }
 
+    // Awaited before a download or an upload is asked for, while set: the transfer watch takes
+    // the queue as it stands first, so a small file that is over before its next look is news.
+    // The step goes with its owner.
+    void setBeforeTransfer(QObject *owner, std::function<QCoro::Task<>()> step)
+    {
+        _beforeOwner = owner;
+        _beforeTransfer = std::move(step);
+    }
+
 Q_SIGNALS:
     // A download, an upload or a queue action was just asked for: the queue is worth a look
     // even when the agent's status shows nothing moving (a small file ends between two polls).
@@ -124,6 +135,8 @@ private:
     std::chrono::milliseconds _headTimeout{40000};
     int _startAttempts = 20;
     std::chrono::milliseconds _startInterval{400};
+    QPointer<QObject> _beforeOwner;
+    std::function<QCoro::Task<>()> _beforeTransfer;
 };
 
 // The one agent client of the program.

@@ -15,6 +15,18 @@ TransferWatcher::TransferWatcher(TransferReader &reader, QWidget *context, Notif
 {
     connect(&agent(), &Agent::transfersTouched, this, [this] { _looks = 2; });
     connect(&_reader, &TransferReader::taken, this, [this](const TransferReader::Queue &queue) { _onQueue(*queue); });
+    // Nothing is read at launch while nothing moves; without a first look, a file asked for and
+    // over before the next one would pass for one that had ended before the client started.
+    agent().setBeforeTransfer(this, [this] { return _lookFirst(); });
+}
+
+QCoro::Task<> TransferWatcher::_lookFirst()
+{
+    if (_watch.hasRead())
+        co_return;
+    // Nothing of this watcher is touched once the reading is asked: it may go meanwhile.
+    QCoro::Task<bool> reading = _reader.read();
+    co_await std::move(reading);
 }
 
 QCoro::Task<> TransferWatcher::poll(QJsonObject status)

@@ -29,6 +29,8 @@ public:
     QCoro::Task<> poll(QJsonObject status);
 
 private:
+    // Before the first download or upload the client asks for: the queue as it stood.
+    QCoro::Task<> _lookFirst();
     void _onQueue(const TransferQueue &queue);
 
     TransferReader &_reader;

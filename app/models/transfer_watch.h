@@ -29,6 +29,8 @@ public:
     // The queue is worth reading: the agent counts transfers moving, or a state the notices
     // recorded is still live, or the latest reading held something live (for screen readers).
     bool due(qint64 active, bool notify) const;
+    // A reading was taken: what ends from now on is news.
+    bool hasRead() const { return _read; }
 
 private:
     QHash<qint64, QString> _notified;   // recorded only while notices are on

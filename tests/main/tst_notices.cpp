@@ -42,6 +42,7 @@ struct Rig {
     int transfersDelayMs = 0;
     QByteArray me = R"({"user":{"role":"member"}})";
     QByteArray friends = R"({"incoming":[]})";
+    QByteArray afterDownload;  // the queue once a download was asked for
 
     // The queue and the status the client finds when it starts.
     explicit Rig(QByteArray queue = "[]", QByteArray startStatus = {}) : transfers(std::move(queue))
@@ -56,6 +57,10 @@ struct Rig {
                 FakeAgent::Reply reply = FakeAgent::json(transfers);
                 reply.delayMs = transfersDelayMs;
                 return reply;
+            }
+            if (path == QLatin1String("/api/download")) {
+                transfers = afterDownload;
+                return FakeAgent::json(R"({"dest":"/tmp"})");
             }
             if (path == QLatin1String("/api/coord/v1/me"))
                 return FakeAgent::json(me);
@@ -404,17 +409,20 @@ void TestNotices::aSlowQueueIsReadOnceAtATime()
 void TestNotices::endedTransfersAreSpoken()
 {
     prefs().notifyTransfers = false;
-    Rig rig(R"([{"id":2,"state":"done","name":"old","direction":"download"}])");
-    rig.status = R"({"enrolled":true,"active_transfers":0})";
+    // Nothing moves at launch: the queue is not read until the user asks for a transfer.
+    Rig rig(R"([{"id":2,"state":"done","name":"old","direction":"download"}])", R"({"enrolled":true,"active_transfers":0})");
     rig.poll();
-    QCOMPARE(lastAnnouncement(rig.shell.get()), QString());
+    QCOMPARE(rig.fake.count("/api/transfers"), 0);
 
-    // Asked for, then over before the next poll: the status shows nothing moving.
-    Q_EMIT agent().transfersTouched();
-    rig.transfers = R"([{"id":2,"state":"done","name":"old","direction":"download"},)"
-                    R"({"id":3,"state":"done","verified":true,"name":"Remparts.jpg","direction":"download","size":10,"done":10}])";
+    // Asked for, then over before the next poll: the status shows nothing moving. The queue
+    // was looked at before the download was asked, so the new one is news and the old is not.
+    rig.afterDownload = R"([{"id":2,"state":"done","name":"old","direction":"download"},)"
+                        R"({"id":3,"state":"done","verified":true,"name":"Remparts.jpg","direction":"download","size":10,"done":10}])";
+    awaitTask(agent().post(QStringLiteral("/api/download"), QJsonObject{{"path", "/Remparts.jpg"}}));
+    QCOMPARE(lastAnnouncement(rig.shell.get()), QString());
     rig.poll();
     QCOMPARE(lastAnnouncement(rig.shell.get()), QStringLiteral("Remparts.jpg : Terminé et vérifié"));
+    QCOMPARE(rig.fake.count("/api/transfers"), 2);
 
     rig.status = R"({"enrolled":true,"active_transfers":1})";
     rig.transfers = R"([{"id":3,"state":"done","verified":true,"name":"Remparts.jpg","direction":"download"},)"
