@@ -14,6 +14,8 @@
 #include "pages/agents/agents_page.h"
 #include "pages/browser/browser.h"
 #include "pages/browser/browser_list.h"
+#include "pages/people/circle_row.h"
+#include "pages/people/circles_tab.h"
 #include "pages/people/friends_tab.h"
 #include "pages/people/groups_tab.h"
 #include "pages/people/people_page.h"
@@ -468,6 +470,46 @@ private Q_SLOTS:
         QTest::mouseClick(acceptButton(), Qt::LeftButton);
         QVERIFY(sentinelPassed(*fake));
         QCOMPARE(sentTo(*fake, QStringLiteral("/api/coord/v1/friends/u-lea/accept")), 1);
+        widget.reset();
+        fake.reset();
+        QTRY_VERIFY(agent().findChildren<QNetworkReply *>().isEmpty());
+    }
+
+    // A circle is being removed when another circle comes in above it: the row that now shows
+    // it is busy, the new one's is not.
+    void circleRowKeepsItsBusyStateWhenRowsAboveChange()
+    {
+        auto fake = std::make_unique<FakeAgent>();
+        agent().setHome(fake->home());
+        fake->on("DELETE", QStringLiteral("/api/coord/v1/circles/c-rando"), hanging());
+        std::unique_ptr<QWidget> widget = screen(QStringLiteral("friends"), *fake);
+        auto &people = static_cast<PeoplePage &>(*widget);
+        people.setTab(PeoplePage::circlesTab);
+        CirclesTab *tab = people.circlesPane();
+        PeopleData data = *people.data();
+        const Circle rando{QStringLiteral("c-rando"), QStringLiteral("Rando"), {}};
+        data.circles = {rando};
+        tab->setData(data);
+        const auto removeOf = [&](const QString &name) -> QAbstractButton * {
+            for (CircleRow *row : tab->findChildren<CircleRow *>())
+                if (row->isVisible() && row->circle().name == name)
+                    return row->removeButton();
+            return nullptr;
+        };
+        QAbstractButton *remove = nullptr;
+        QTRY_VERIFY((remove = removeOf(QStringLiteral("Rando"))));
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QDialog *ask = openDialog(QStringLiteral("confirmDialog"), 5000);
+        QVERIFY(ask);
+        dialogButton(ask, QStringLiteral("Supprimer"))->click();
+        QTRY_COMPARE(fake->count(QStringLiteral("/api/coord/v1/circles/c-rando")), 1);
+        QVERIFY(!remove->isEnabled());
+
+        data.circles = {Circle{QStringLiteral("c-amis"), QStringLiteral("Amis"), {}}, rando};
+        tab->setData(data);
+        QTRY_VERIFY(removeOf(QStringLiteral("Amis")) && removeOf(QStringLiteral("Rando")));
+        QVERIFY(removeOf(QStringLiteral("Amis"))->isEnabled());
+        QVERIFY(!removeOf(QStringLiteral("Rando"))->isEnabled());
         widget.reset();
         fake.reset();
         QTRY_VERIFY(agent().findChildren<QNetworkReply *>().isEmpty());

@@ -59,10 +59,12 @@ void CirclesTab::setData(const PeopleData &data)
 {
     _circles = data.circles;
     _friends = data.friends.friends;
+    // Keyed by id alone (the list tells repeated ids apart): a circle keeps its row and its busy
+    // state when circles above it come or go.
     QStringList keys;
     keys.reserve(_circles.size());
-    for (int i = 0; i < _circles.size(); ++i)
-        keys.append(_circles.at(i).id + QLatin1Char('#') + QString::number(i));
+    for (const Circle &circle : std::as_const(_circles))
+        keys.append(circle.id);
     _list->setKeys(keys);
     _none->setVisible(_circles.isEmpty());
     _list->setVisible(!_circles.isEmpty());
