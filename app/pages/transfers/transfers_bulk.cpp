@@ -3,6 +3,7 @@
 
 #include "api/agent.h"
 #include "main/toast.h"
+#include "pages/common/guarded_action.h"
 #include "theme/components/lazy_list.h"
 
 #include <QApplication>
@@ -22,16 +23,18 @@ struct BulkRun {
 };
 
 // One of the few senders of a run: takes the next transfer until none is left, and skips one
-// whose state no longer allows the action (or that left the queue) since the click.
+// whose state no longer allows the action (or that left the queue) since the click, or whose
+// card is still waiting for the answer to its own action. The cards stay as they are: a card
+// made busy here would take the keyboard from the transfers while the run goes on.
 QCoro::Task<> sendEach(QPointer<TransfersPage> page, std::shared_ptr<BulkRun> run)
 {
     while (page && run->next < run->ids.size()) {
         const qint64 id = run->ids[run->next++];
         const std::optional<QJsonObject> t = page->transfer(id);
-        if (!t || !bulk::allows(run->action, *t))
+        const QString key = QString::number(id);
+        if (!t || !bulk::allows(run->action, *t) || page->guards()->running(key))
             continue;
-        const QString path = QStringLiteral("/api/transfers/") + QString::number(id) + QLatin1Char('/')
-            + bulk::control(run->action);
+        const QString path = QStringLiteral("/api/transfers/") + key + QLatin1Char('/') + bulk::control(run->action);
         try {
             co_await agent().post(path, QJsonObject{});
             ++run->done;

@@ -60,6 +60,8 @@ public:
     // Sends the action's request for every transfer that allows it, a few at once, each checked
     // again against the latest queue just before it leaves; then one message and one reload.
     QCoro::Task<> runBulk(BulkAction action);
+    // The busy state of each transfer's own actions, which the runs above leave alone.
+    GuardedItems *guards() const { return _guards; }
     // The transfer of that id as the latest queue holds it.
     std::optional<QJsonObject> transfer(qint64 id) const;
 

@@ -3,10 +3,12 @@
 #include "await_task.h"
 #include "fake_agent.h"
 #include "main/toast.h"
+#include "pages/transfers/transfer_card.h"
 #include "pages/transfers/transfers_page.h"
 #include "sentinel.h"
 #include "theme/components/lazy_list.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QJsonDocument>
 #include <QPushButton>
@@ -42,6 +44,7 @@ private Q_SLOTS:
     void sendsForEligibleOnlyFourAtOnceThenReloadsOnce();
     void runKeepsTheKeyboardAwayFromClearing_data();
     void runKeepsTheKeyboardAwayFromClearing();
+    void runSkipsATransferWhoseCardIsWaiting();
 };
 
 void TestTransfersBulk::buttonsOnlyForTwoOrMore_data()
@@ -125,6 +128,53 @@ void TestTransfersBulk::sendsForEligibleOnlyFourAtOnceThenReloadsOnce()
     QCOMPARE(fake.count(QStringLiteral("/api/transfers")), 1);
     QCOMPARE(currentToast(&page), QStringLiteral("4 transferts relancés, 1 a échoué"));
     QVERIFY(page.bulkButton(BulkAction::retryFailed)->isEnabled());
+}
+
+namespace {
+QAbstractButton *cardButton(TransfersPage &page, qint64 id, const QString &tooltip)
+{
+    if (TransferCard *card = page.card(id))
+        for (QAbstractButton *b : card->findChildren<QAbstractButton *>())
+            if (b->toolTip() == tooltip)
+                return b;
+    return nullptr;
+}
+} // namespace
+
+// A card's pause still waiting when "Tout mettre en pause" is pressed: that transfer is not
+// asked again, the others are, and the card stays busy until its own answer.
+void TestTransfersBulk::runSkipsATransferWhoseCardIsWaiting()
+{
+    FakeAgent fake;
+    agent().setHome(fake.home());
+    const QByteArray queue = R"([{"id":1,"state":"running","name":"a"},{"id":2,"state":"running","name":"b"},)"
+                             R"({"id":3,"state":"running","name":"c"}])";
+    fake.setHandler([&](const FakeAgent::Request &r) {
+        if (r.method == "GET")
+            return FakeAgent::json(queue);
+        FakeAgent::Reply reply = FakeAgent::json("{}");
+        reply.hang = r.path() == QLatin1String("/api/transfers/1/pause");
+        reply.delayMs = 300;
+        return reply;
+    });
+    TransfersPage::Options options;
+    options.interval = 1h;
+    TransfersPage page(options);
+    page.resize(1100, 600);
+    page.show();
+    page.showTransfers(list(queue));
+    QAbstractButton *first = nullptr;
+    QTRY_VERIFY((first = cardButton(page, 1, QStringLiteral("Mettre en pause"))));
+    QTest::mouseClick(first, Qt::LeftButton);
+    QTRY_COMPARE(fake.count(QStringLiteral("/api/transfers/1/pause")), 1);
+
+    QVERIFY(awaitTask(page.runBulk(BulkAction::pauseAll)).finished);
+    QVERIFY(sentinelPassed(fake));
+    QCOMPARE(fake.count(QStringLiteral("/api/transfers/1/pause")), 1);
+    QCOMPARE(fake.count(QStringLiteral("/api/transfers/2/pause")), 1);
+    QCOMPARE(fake.count(QStringLiteral("/api/transfers/3/pause")), 1);
+    QCOMPARE(currentToast(&page), QStringLiteral("2 transferts mis en pause"));
+    QVERIFY(!cardButton(page, 1, QStringLiteral("Mettre en pause"))->isEnabled());
 }
 
 void TestTransfersBulk::runKeepsTheKeyboardAwayFromClearing_data()
