@@ -22,8 +22,10 @@ QCoro::Task<bool> TransferReader::read()
     const quint64 order = ++_asked;
     ++_reading;
     const auto ended = qScopeGuard([self] {
-        if (self)
-            --self->_reading;
+        if (!self)
+            return;
+        --self->_reading;
+        QMetaObject::invokeMethod(self, &TransferReader::readingEnded, Qt::QueuedConnection);
     });
     const qint64 askedAt = _feed.now();
     QByteArray body;

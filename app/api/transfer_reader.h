@@ -34,6 +34,8 @@ public:
 
 Q_SIGNALS:
     void taken(const TransferReader::Queue &queue);
+    // A reading came to its end, taken or not; sent from the event loop, after the reading.
+    void readingEnded();
 
 private:
     GlanceFeed &_feed;

@@ -9,6 +9,7 @@
 #include "theme/components/announcer.h"
 
 #include <QWidget>
+#include <qcoro/qcorosignal.h>
 
 TransferWatcher::TransferWatcher(TransferReader &reader, QWidget *context, Notify notify, QObject *parent)
     : QObject(parent), _reader(reader), _feed(reader.feed()), _context(context), _notify(std::move(notify))
@@ -24,9 +25,10 @@ QCoro::Task<> TransferWatcher::_lookFirst()
 {
     if (_watch.hasRead())
         co_return;
-    // Nothing of this watcher is touched once the reading is asked: it may go meanwhile.
-    QCoro::Task<bool> reading = _reader.read();
-    co_await std::move(reading);
+    // The reading goes on by itself; a slow queue holds the user's transfer up a moment at most.
+    TransferReader *reader = &_reader;
+    QCoro::Task<bool> reading = reader->read();
+    co_await qCoro(reader, &TransferReader::readingEnded, std::chrono::milliseconds(1500));
 }
 
 QCoro::Task<> TransferWatcher::poll(QJsonObject status)

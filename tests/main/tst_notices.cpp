@@ -167,6 +167,7 @@ private Q_SLOTS:
     void aFailedTransferEndsItsBatch();
     void aSlowQueueIsReadOnceAtATime();
     void endedTransfersAreSpoken();
+    void aSlowQueueDoesNotHoldTheFirstDownload();
     void taskbarFollowsTheQueueWithNoticesOnOrOff_data();
     void taskbarFollowsTheQueueWithNoticesOnOrOff();
     void requestsAndSecurityNotices();
@@ -434,6 +435,21 @@ void TestNotices::endedTransfersAreSpoken()
     QCOMPARE(lastAnnouncement(rig.shell.get()), QStringLiteral("b : Échec : Source injoignable"));
     QVERIFY(rig.notices().isEmpty());
     prefs().notifyTransfers = true;
+}
+
+// The look before the first download waits a moment at most: a queue that takes long to come
+// does not keep the user's download from being asked for.
+void TestNotices::aSlowQueueDoesNotHoldTheFirstDownload()
+{
+    Rig rig("[]", R"({"enrolled":true,"active_transfers":0})");
+    rig.transfersDelayMs = 5000;
+    rig.afterDownload = "[]";
+    QCoro::Task<QJsonValue> download = agent().post(QStringLiteral("/api/download"), QJsonObject{{"path", "/a"}});
+    QTRY_COMPARE_WITH_TIMEOUT(rig.fake.count("/api/download"), 1, 4000);
+    QCOMPARE(rig.fake.count("/api/transfers"), 1);
+    QCOMPARE(rig.fake.answered("/api/transfers"), 0);
+    QVERIFY(awaitTask(std::move(download)).finished);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.fake.answered("/api/transfers"), 1, 8000);
 }
 
 void TestNotices::taskbarFollowsTheQueueWithNoticesOnOrOff_data()
