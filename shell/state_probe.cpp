@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -30,6 +31,22 @@ QJsonArray rectOnScreen(const QWidget *widget, qreal ratio)
     return rectOf(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()), ratio);
 }
 
+// A menu's commands, each with its place on the screen while the menu shows.
+QJsonArray menuCommands(const QMenu *menu, qreal ratio)
+{
+    QJsonArray commands;
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        QJsonObject command{{QStringLiteral("text"), action->text()}, {QStringLiteral("enabled"), action->isEnabled()}};
+        if (menu->isVisible())
+            command.insert(QStringLiteral("rect"),
+                           rectOf(menu->actionGeometry(action).translated(menu->mapToGlobal(QPoint(0, 0))), ratio));
+        commands.append(command);
+    }
+    return commands;
+}
+
 QJsonObject widgetState(const QWidget *widget, qreal ratio)
 {
     QJsonObject state{{QStringLiteral("object"), widget->objectName()},
@@ -40,11 +57,15 @@ QJsonObject widgetState(const QWidget *widget, qreal ratio)
                       {QStringLiteral("shown"), !widget->visibleRegion().isEmpty()}};
     if (const auto *field = qobject_cast<const QLineEdit *>(widget))
         state.insert(QStringLiteral("text"), field->text());
+    else if (const auto *label = qobject_cast<const QLabel *>(widget))
+        state.insert(QStringLiteral("text"), label->text());
     if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {
         if (button->isCheckable())
             state.insert(QStringLiteral("checked"), button->isChecked());
         state.insert(QStringLiteral("enabled"), button->isEnabled());
     }
+    if (const auto *menu = qobject_cast<const QMenu *>(widget))
+        state.insert(QStringLiteral("commands"), menuCommands(menu, ratio));
     return state;
 }
 
@@ -56,20 +77,10 @@ QJsonObject trayState(ShellWindow *window, qreal ratio)
     if (!host)
         return {};
     QMenu *menu = host->menu();
-    QJsonArray commands;
-    for (QAction *action : menu->actions()) {
-        if (action->isSeparator())
-            continue;
-        QJsonObject command{{QStringLiteral("text"), action->text()}, {QStringLiteral("enabled"), action->isEnabled()}};
-        if (menu->isVisible())
-            command.insert(QStringLiteral("rect"),
-                           rectOf(menu->actionGeometry(action).translated(menu->mapToGlobal(QPoint(0, 0))), ratio));
-        commands.append(command);
-    }
     QJsonArray balloons;
     for (const QStringList &balloon : host->latestBalloons())
         balloons.append(QJsonArray::fromStringList(balloon));
-    return {{QStringLiteral("menu"), commands},
+    return {{QStringLiteral("menu"), menuCommands(menu, ratio)},
             {QStringLiteral("menuShown"), menu->isVisible()},
             // The face the menu's text is drawn in, after the font database's fallbacks.
             {QStringLiteral("menuFont"), QFontInfo(menu->font()).family()},
