@@ -346,12 +346,14 @@ class Suite:
         for attempt in range(1, attempts + 1):
             before = x_windows()
             # Found again each time: the page may have moved under it since (a banner, a toast).
-            click_widget(settled(self.probe, what, control) if callable(control) else control)
+            widget = settled(self.probe, what, control) if callable(control) else control
+            click_widget(widget)
             try:
                 dialog = wait_for(what, lambda: next((w for w, n in x_windows().items() if w not in before and n), None),
                                   10 if attempts > 1 else 30)
                 break
             except JourneyFailed:
+                print(f"  no {what} after a click at {widget['rect']}", flush=True)
                 if attempt == attempts:
                     raise
         name = x_windows().get(dialog)

@@ -16,7 +16,7 @@ WINESERVER = str(Path(WINE).parent / "wineserver")
 
 DESKTOP_KEY = "HKCU\\Software\\Wine\\Explorer"
 # The virtual display of scripts/xvfb.sh.
-SCREEN = "1600x1000"
+SCREEN = "x".join(os.environ.get("FENU_XVFB_SCREEN", "1600x1000x24").split("x")[:2])
 
 
 class JourneyFailed(Exception):
@@ -231,15 +231,16 @@ def type_text(text):
 
 
 def settled(probe, what, find, timeout=15):
-    """The widget find(state) gives once it shows and stays in one place for a moment: a page
-    scrolled by the wheel goes on moving a while after the last turn."""
+    """The widget find(state) gives once it shows and stays in one place for a second and a half:
+    a page scrolled by the wheel goes on moving a while after the last turn, and one whose answers
+    arrive lays itself out again."""
     last = []
 
     def still():
         widget = find(probe.read())
         rect = widget["rect"] if widget and widget.get("shown") else None
         last.append(rect)
-        return widget if rect and last[-3:] == [rect] * 3 else None
+        return widget if rect and last[-6:] == [rect] * 6 else None
     return wait_for(what + " at rest", still, timeout, interval=0.25)
 
 
