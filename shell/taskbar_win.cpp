@@ -30,7 +30,8 @@ public:
                 {QStringLiteral("overlay"), QString::fromStdWString(sent.overlay)},
                 {QStringLiteral("calls"), sent.calls},
                 {QStringLiteral("failed"), sent.failed},
-                {QStringLiteral("reapplied"), sent.reapplied}};
+                {QStringLiteral("reapplied"), sent.reapplied},
+                {QStringLiteral("whole"), sent.whole}};
     }
 
 private:

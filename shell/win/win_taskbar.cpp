@@ -113,6 +113,8 @@ bool TaskbarButton::apply(HWND window, const TaskbarValue &view)
             DestroyIcon(_badge);
         _badge = badge;
     }
+    if (first && ok)
+        ++_sent.whole;
     // A failed call is made again with the next view.
     _applied = ok;
     _last = view;

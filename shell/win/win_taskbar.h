@@ -23,7 +23,8 @@ std::wstring countDescription(long long count);
 std::wstring countText(long long count);
 
 // What a button last handed the system, for the program's state probe: the values of its
-// latest calls and how many it made, failed and made again in full.
+// latest calls, how many it made and how many failed, how often the button was made anew and
+// how many views it sent whole (the first, and each after the button was made anew).
 struct TaskbarSent
 {
     TBPFLAG state = TBPF_NOPROGRESS;
@@ -32,6 +33,7 @@ struct TaskbarSent
     int calls = 0;
     int failed = 0;
     int reapplied = 0;
+    int whole = 0;
 };
 
 // One window's button. Calls only what changed since the last view it applied.

@@ -423,15 +423,15 @@ class Suite:
         self.check(posted.returncode == 0, f"the message reached no window: {posted.stdout!r}")
         again = self.state("everything set again on the button made anew",
                            lambda s: s["taskbarSent"]["reapplied"] == before["reapplied"] + 1
-                           and s["taskbarSent"]["calls"] >= before["calls"] + 3 and moving(s), 15)
+                           and s["taskbarSent"]["whole"] == before["whole"] + 1 and moving(s), 15)
         ended = self.state("the bar and the badge gone once the download ended",
                            lambda s: s["taskbarSent"]["state"] == TBPF_NOPROGRESS and s["taskbarSent"]["overlay"] == "", 60)
         self.check(ended["taskbarSent"]["failed"] == 0, f"{ended['taskbarSent']['failed']} taskbar calls failed")
         arrived = self.prefix.drive_c(RECEPTION) / "Films et vidéos"
         self.check(arrived.is_dir() and any(arrived.rglob("*")), "the download is not in the folder chosen in the dialog")
         self.download_ended = ended
-        return (f"bar at {before['value']}‰ with \"{before['overlay']}\", set again in full "
-                f"({again['taskbarSent']['calls'] - before['calls']} calls), cleared at the end; "
+        return (f"bar at {before['value']}‰ with \"{before['overlay']}\", set again in full at "
+                f"{again['taskbarSent']['value']}‰, cleared at the end; "
                 f"{len(list(arrived.rglob('*')))} files in {RECEPTION}")
 
     def tray_icon(self, button=1):

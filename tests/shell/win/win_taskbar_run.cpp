@@ -128,6 +128,7 @@ int main()
         // What the state probe reports is what the calls carried.
         WIN_CHECK(button.sent().state == TBPF_NORMAL && button.sent().value == 250);
         WIN_CHECK(button.sent().overlay == L"2 transferts en cours" && button.sent().calls == 3);
+        WIN_COMPARE(button.sent().whole, 1, "the first view sent whole");
 
         // The same view again calls nothing; a new value alone sets only the value.
         list.calls.clear();
@@ -160,6 +161,7 @@ int main()
         WIN_CHECK(button.reapply(window));
         WIN_CALLS(list, {L"state", TBPF_PAUSED}, {L"value", 420, 1000}, {L"overlay", 0, 0, L"3 transferts en cours", true});
         WIN_COMPARE(button.sent().reapplied, 1, "re-applies counted");
+        WIN_COMPARE(button.sent().whole, 2, "the first view and the one after the button was made anew sent whole");
         list.calls.clear();
         WIN_CHECK(button.apply(window, v(State::paused, 420, 3)));
         WIN_CALLS(list);
