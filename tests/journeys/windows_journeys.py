@@ -22,7 +22,7 @@ import traceback
 from pathlib import Path
 
 from wine_session import (SCREEN, AgentApi, JourneyFailed, Prefix, Probe, click, click_until, click_widget,
-                          double_click, drag, inside, key, scroll_into_view, settled, type_text, wait_for,
+                          double_click, drag, inside, key, pointer_to, scroll_into_view, settled, type_text, wait_for,
                           widgets, x_windows)
 
 INSTALL_DIR = "C:\\Program Files\\Fenu"
@@ -48,6 +48,12 @@ TBPF_NOPROGRESS, TBPF_NORMAL = 0, 2
 def near(moved, dragged):
     """Whether a move or resize followed a drag, but for the first pixels of it."""
     return dragged - 25 <= moved <= dragged + 2
+
+
+def overlaps(a, b):
+    ax, ay, aw, ah = a["rect"]
+    bx, by, bw, bh = b["rect"]
+    return ax < bx + bw and bx < ax + aw and ay < by + bh and by < ay + ah
 
 
 def shortcut_target(lnk: Path) -> str:
@@ -373,7 +379,14 @@ class Suite:
         sent.write_text("Étape 1 : Villard-de-Lans → Corrençon\n" * 200, encoding="utf-8")
 
         self.open_page("Réglages", "settings")
-        find = lambda s: next(iter(widgets(s, object="changeDownloadDir")), None)  # noqa: E731
+        def find(s):
+            # The banners above the pages lie over the top of a scrolled page, which still counts
+            # it as shown: a button under one is not in view yet.
+            button = next(iter(widgets(s, object="changeDownloadDir")), None)
+            banners = [w for name in ("securityBanner", "updateBanner") for w in widgets(s, object=name)]
+            if button and any(overlaps(button, banner) for banner in banners):
+                return dict(button, shown=False)
+            return button
         scroll_into_view(self.probe, "the \"Changer…\" button of the reception folder", find)
         picked = self.answer_dialog("the folder dialog", find, RECEPTION)
         status = wait_for("the agent's reception folder changed",
@@ -447,14 +460,18 @@ class Suite:
         for attempt in range(1, attempts + 1):
             self.tray_icon(button=3)
             try:
-                state = self.state("the tray icon's menu", menu, 5)
+                state = self.state("the tray icon's menu", menu, 3)
                 command = [c for c in state["trayHost"]["menu"] if c["text"] == text and "rect" in c]
                 self.check(command, f"no \"{text}\" in the tray menu: {state['trayHost']['menu']}")
                 x, y, w, h = command[0]["rect"]
-                # Left of its middle: wine's tooltip of the icon may lie over the right end.
+                # Left of its middle: wine's tooltip of the icon may lie over the right end. The
+                # pointer rests on the command first, so the menu has it active when the click comes.
+                pointer_to(x + 40, y + h // 2 - 3)
+                time.sleep(0.3)
                 click(x + 40, y + h // 2)
                 return wait_for(what, done, 10)
-            except JourneyFailed:
+            except JourneyFailed as missed:
+                print(f"  {text}: {missed}", flush=True)
                 if attempt == attempts:
                     raise
                 key("Escape")
