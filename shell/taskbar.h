@@ -25,6 +25,8 @@ public:
     // The system made the entry anew (Explorer restarted, the window shown again) and lost what
     // it showed: everything is set again.
     virtual void recreated(const TaskbarValue &value) { show(value); }
+    // What the last calls handed the system, for the state probe; empty where nothing is kept.
+    virtual QVariantMap sent() const { return {}; }
 };
 
 // The platform's: the launcher-entry signals of the session bus on Linux, the taskbar button
@@ -45,6 +47,7 @@ public:
     void clear();
     const TaskbarValue &value() const { return _value; }
     bool cleared() const { return _cleared; }
+    const TaskbarHost &host() const { return _host; }
 
 private:
     TaskbarHost &_host;

@@ -22,6 +22,17 @@ public:
         if (_window)
             _button.reapply(reinterpret_cast<HWND>(_window->winId()));
     }
+    QVariantMap sent() const override
+    {
+        const win::TaskbarSent &sent = _button.sent();
+        return {{QStringLiteral("state"), int(sent.state)},
+                {QStringLiteral("value"), qulonglong(sent.value)},
+                {QStringLiteral("overlay"), QString::fromStdWString(sent.overlay)},
+                {QStringLiteral("calls"), sent.calls},
+                {QStringLiteral("failed"), sent.failed},
+                {QStringLiteral("reapplied"), sent.reapplied},
+                {QStringLiteral("whole"), sent.whole}};
+    }
 
 private:
     QPointer<QWidget> _window;

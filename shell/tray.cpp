@@ -114,4 +114,8 @@ bool SystemTrayHost::rendersMarkup() const
 void SystemTrayHost::showBalloon(const QString &title, const QString &body)
 {
     _icon->showMessage(title, body, _icon->icon());
+    ++_balloons;
+    _latest.append({title, body});
+    if (_latest.size() > kBalloonsKept)
+        _latest.removeFirst();
 }

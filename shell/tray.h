@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class QMenu;
 class QSystemTrayIcon;
@@ -75,8 +77,15 @@ public:
     bool rendersMarkup() const override;
     QMenu *menu() const { return _menu; }
     QSystemTrayIcon *icon() const { return _icon; }
+    // The balloons handed to the system, for the state probe: how many, and the latest ones'
+    // titles and bodies (a few, newest last).
+    static constexpr int kBalloonsKept = 8;
+    int balloons() const { return _balloons; }
+    const QList<QStringList> &latestBalloons() const { return _latest; }
 
 private:
     QMenu *_menu;
     QSystemTrayIcon *_icon;
+    int _balloons = 0;
+    QList<QStringList> _latest;
 };

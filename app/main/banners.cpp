@@ -118,6 +118,7 @@ SecurityBanner::SecurityBanner(QWidget *parent)
 
     auto *devices = textButton(QStringLiteral("Mes appareils"), {}, this);
     auto *seen = filledButton(QStringLiteral("C'est moi / vu"), {}, this);
+    seen->setObjectName(QStringLiteral("noticesSeen"));
     connect(devices, &QPushButton::clicked, this, &SecurityBanner::devicesRequested);
     connect(seen, &QPushButton::clicked, this, &SecurityBanner::acknowledged);
     row()->addWidget(devices, 0, Qt::AlignVCenter);

@@ -262,11 +262,14 @@ void buildTheme(QApplication &app)
     if (!fontRegistration().valid())
         loadFonts();
     installAccessibleFactory();
+    app.setStyle(new FenuStyle);
+    // After the style: setting a style hands menus, message boxes, lists, labels and buttons
+    // the platform's own fonts again (Windows names one for each), which the application font
+    // set afterwards clears.
     QFont font(QStringLiteral("Nunito"));
     font.setPixelSize(14);
     font.setHintingPreference(QFont::PreferNoHinting);
     app.setFont(font);
-    app.setStyle(new FenuStyle);
 
     Theme &theme = Theme::instance();
     const auto apply = [&app] {

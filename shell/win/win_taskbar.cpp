@@ -69,6 +69,7 @@ bool TaskbarButton::_ensureList()
 bool TaskbarButton::reapply(HWND window)
 {
     _applied = false;
+    ++_sent.reapplied;
     // A list of ours may be tied to the Explorer that went away: a new one talks to the new one.
     if (_own && _list) {
         _list->Release();
@@ -87,20 +88,33 @@ bool TaskbarButton::apply(HWND window, const TaskbarValue &view)
     }
     const bool first = !_applied;
     bool ok = true;
-    if (first || view.state() != _last.state())
-        ok = SUCCEEDED(_list->SetProgressState(window, progressFlag(view.state()))) && ok;
+    const auto call = [this, &ok](HRESULT result) {
+        ++_sent.calls;
+        if (FAILED(result)) {
+            ++_sent.failed;
+            ok = false;
+        }
+    };
+    if (first || view.state() != _last.state()) {
+        _sent.state = progressFlag(view.state());
+        call(_list->SetProgressState(window, _sent.state));
+    }
     // A value would turn an indeterminate bar back into a normal one; none shows no value.
-    if (view.hasBar() && (first || view.permille() != _last.permille() || view.state() != _last.state()))
-        ok = SUCCEEDED(_list->SetProgressValue(window, ULONGLONG(view.permille()), 1000)) && ok;
+    if (view.hasBar() && (first || view.permille() != _last.permille() || view.state() != _last.state())) {
+        _sent.value = ULONGLONG(view.permille());
+        call(_list->SetProgressValue(window, _sent.value, 1000));
+    }
     if (first || view.count() != _last.count()) {
         HICON badge = view.count() > 0 ? makeCountIcon(view.count()) : nullptr;
-        const std::wstring description = view.count() > 0 ? countDescription(view.count()) : std::wstring();
-        ok = SUCCEEDED(_list->SetOverlayIcon(window, badge, view.count() > 0 ? description.c_str() : nullptr)) && ok;
+        _sent.overlay = view.count() > 0 ? countDescription(view.count()) : std::wstring();
+        call(_list->SetOverlayIcon(window, badge, view.count() > 0 ? _sent.overlay.c_str() : nullptr));
         // The taskbar keeps its own copy of the icon.
         if (_badge)
             DestroyIcon(_badge);
         _badge = badge;
     }
+    if (first && ok)
+        ++_sent.whole;
     // A failed call is made again with the next view.
     _applied = ok;
     _last = view;

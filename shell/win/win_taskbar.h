@@ -22,6 +22,20 @@ std::wstring countDescription(long long count);
 // The badge's text: the count, "99+" beyond 99.
 std::wstring countText(long long count);
 
+// What a button last handed the system, for the program's state probe: the values of its
+// latest calls, how many it made and how many failed, how often the button was made anew and
+// how many views it sent whole (the first, and each after the button was made anew).
+struct TaskbarSent
+{
+    TBPFLAG state = TBPF_NOPROGRESS;
+    ULONGLONG value = 0;
+    std::wstring overlay;  // the badge's description, empty without a badge
+    int calls = 0;
+    int failed = 0;
+    int reapplied = 0;
+    int whole = 0;
+};
+
 // One window's button. Calls only what changed since the last view it applied.
 class TaskbarButton
 {
@@ -38,6 +52,7 @@ public:
     bool apply(HWND window, const TaskbarValue &value);
     // The button was made anew and shows nothing: the last value is set again in full.
     bool reapply(HWND window);
+    const TaskbarSent &sent() const { return _sent; }
 
 private:
     bool _ensureList();
@@ -48,6 +63,7 @@ private:
     bool _applied = false;
     TaskbarValue _last;
     HICON _badge = nullptr;
+    TaskbarSent _sent;
 };
 
 // A 16 × 16 round badge with the count, for SetOverlayIcon; the caller destroys it.

@@ -11,7 +11,8 @@ import sys
 import time
 from pathlib import Path
 
-from wine_session import JourneyFailed, Probe, click_until, inside, wait_for, widgets
+from wine_session import (JourneyFailed, Probe, click_until, inside, scroll_into_view, settled, wait_for, widgets,
+                          xdotool)
 from windows_journeys import DATA, PROGRAM, Suite
 
 PAGES = [("remote", "Partagé avec moi"), ("shares", "Mes partages"), ("agents", "Agents"),
@@ -19,8 +20,8 @@ PAGES = [("remote", "Partagé avec moi"), ("shares", "Mes partages"), ("agents",
          ("admin", "Administration")]
 
 
-def shoot(state, path: Path):
-    left, top, width, height = state["geometry"]
+def shoot(state, path: Path, rect=None):
+    left, top, width, height = rect or state["geometry"]
     # The screen holds nothing but the window: no window manager, no desktop.
     subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{left}+{top}", "+repage", str(path)],
                    check=True, timeout=60)
@@ -43,19 +44,66 @@ def pages(suite: Suite, appearance: str, suffix: str, out: Path):
         probe.wait("the demo network", lambda s: s["visible"] and widgets(s, object="share"), 90)
         time.sleep(2)
         for slot, title in PAGES:
-            state = probe.read()
-            sidebar = widgets(state, object="sidebar")
-            item = [w for w in widgets(state, name=title) if sidebar and inside(w, sidebar[0])]
-            if not item:
-                raise JourneyFailed(f"no {title} in the sidebar")
-            click_until(probe, f"the page {title}", item[0],
-                        lambda s: any(w.get("shown") for w in widgets(s, object=f"page-{slot}")))
+            open_page(probe, slot, title)
             # What the page loads arrives within a poll or two.
             time.sleep(2.5)
             shoot(probe.read(), out / f"windows-{slot}-{appearance}{suffix}.png")
+        dialogs(suite, appearance, suffix, out, probe)
     finally:
         suite.prefix.kill_all()
         app.wait(30)
+
+
+def dialog_rect(state, dialog):
+    """The dialog with the margin its shadow is drawn in, kept on the screen."""
+    x, y, w, h = dialog["rect"]
+    margin = round(24 * state["ratio"])
+    left, top = max(0, x - margin), max(0, y - margin)
+    return [left, top, w + x - left + margin, h + y - top + margin]
+
+
+def dialogs(suite: Suite, appearance: str, suffix: str, out: Path, probe: Probe):
+    """The quick switcher, the send dialog of files handed over by a second start, and a
+    confirmation, each shot where it shows over the window."""
+    def shot(name, object_name, open_it):
+        open_it()
+        state = probe.wait(f"the dialog {object_name}", lambda s: any(w.get("shown") for w in widgets(s, object=object_name)), 30)
+        # Its opening animation and what it loads.
+        time.sleep(1.5)
+        state = probe.read()
+        found = [w for w in widgets(state, object=object_name) if w.get("shown")]
+        if not found:
+            raise JourneyFailed(f"the dialog {object_name} went before its picture")
+        shoot(state, out / f"windows-{name}-{appearance}{suffix}.png", dialog_rect(state, found[0]))
+        xdotool("key", "Escape")
+        probe.wait(f"the dialog {object_name} closed", lambda s: not widgets(s, object=object_name), 15)
+
+    xdotool("key", "ctrl+k")
+    shot("switcher", "quickSwitcher", lambda: None)
+    files = [suite.prefix.drive_c(f"C:\\FenuJourney\\{name}") for name in ("Itinéraire.gpx", "Photo du sommet.jpg")]
+    for path in files:
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_bytes(b"0" * 2048)
+    shot("send", "sendDialog",
+         lambda: suite.prefix.run([PROGRAM, "--send"] + ["C:\\FenuJourney\\" + p.name for p in files], timeout=60))
+
+    def revoke():
+        open_page(probe, "settings", "Réglages")
+        scroll_into_view(probe, "a device's revoke button", lambda s: next(iter(widgets(s, object="revoke")), None))
+        button = settled(probe, "a device's revoke button",
+                         lambda s: next((w for w in widgets(s, object="revoke") if w.get("shown")), None))
+        click_until(probe, "the confirmation", button, lambda s: widgets(s, object="confirmDialog"))
+    shot("confirm", "confirmDialog", revoke)
+
+
+def open_page(probe: Probe, slot: str, title: str):
+    state = probe.read()
+    sidebar = widgets(state, object="sidebar")
+    item = [w for w in widgets(state, name=title) if sidebar and inside(w, sidebar[0])]
+    if not item:
+        raise JourneyFailed(f"no {title} in the sidebar")
+    click_until(probe, f"the page {title}", item[0],
+                lambda s: any(w.get("shown") for w in widgets(s, object=f"page-{slot}")))
 
 
 def joining(suite: Suite, appearance: str, suffix: str, out: Path):

@@ -2,23 +2,28 @@
 """What a person does with the Windows program, run under wine from outside it: the installer
 run silently, the program started from its start-menu shortcut against the development agent
 it starts itself, a second start and "fenu:" links, start with Windows from "Réglages", a
-portable copy, and the uninstaller. Each journey says what it checked or why it failed; the
+portable copy, the frameless window moved, resized, maximised and restored, the system's folder
+and file dialogs, the taskbar progress of a download, the tray icon with its menu and balloons,
+and the uninstaller. All of it runs in one wine desktop, wine's explorer managing the windows. Each journey says what it checked or why it failed; the
 suite fails when one does.
 
-    windows_journeys.py INSTALLER.exe AGENT_FOLDER WORK_FOLDER
+    windows_journeys.py INSTALLER.exe AGENT_FOLDER WORK_FOLDER POST_MESSAGE.exe
 
 AGENT_FOLDER holds the development agent fenu.exe with its DLLs: it is put on wine's search
 path, never beside the installed program, so the client finds it the way it finds an agent
-installed on its own."""
+installed on its own. POST_MESSAGE.exe (tests/journeys/win/post_message.c) posts the system's
+messages that wine never sends."""
 
 import shutil
+import subprocess
 import sys
 import time
 import traceback
 from pathlib import Path
 
-from wine_session import (JourneyFailed, Prefix, Probe, click_until, double_click, drag, inside,
-                          scroll_into_view, wait_for, widgets)
+from wine_session import (SCREEN, AgentApi, JourneyFailed, Prefix, Probe, click, click_until, click_widget,
+                          double_click, drag, inside, key, pointer_to, scroll_into_view, settled, type_text, wait_for,
+                          widgets, x_windows)
 
 INSTALL_DIR = "C:\\Program Files\\Fenu"
 PROGRAM = INSTALL_DIR + "\\fenu_app.exe"
@@ -32,11 +37,23 @@ SEND_TO = "C:\\users\\root\\AppData\\Roaming\\Microsoft\\Windows\\SendTo\\Fenu.l
 # A start-menu folder of the person's choosing, which the installer reads from the registry.
 CHOSEN_MENU = "Outils\\Fenu"
 FRIEND_CODE = "FN-4321-8765-2109"
+# What the journeys hand the system's dialogs: a folder for what arrives, a file to send.
+JOURNEY_DIR = "C:\\FenuJourney"
+RECEPTION = JOURNEY_DIR + "\\Arrivees"
+TO_SEND = JOURNEY_DIR + "\\carnet de route.txt"
+# ITaskbarList3's progress flags, as the probe reports the calls.
+TBPF_NOPROGRESS, TBPF_NORMAL = 0, 2
 
 
 def near(moved, dragged):
     """Whether a move or resize followed a drag, but for the first pixels of it."""
     return dragged - 25 <= moved <= dragged + 2
+
+
+def overlaps(a, b):
+    ax, ay, aw, ah = a["rect"]
+    bx, by, bw, bh = b["rect"]
+    return ax < bx + bw and bx < ax + aw and ay < by + bh and by < ay + ah
 
 
 def shortcut_target(lnk: Path) -> str:
@@ -53,8 +70,9 @@ def shortcut_target(lnk: Path) -> str:
 
 
 class Suite:
-    def __init__(self, installer: Path, agent_folder: Path, work: Path):
+    def __init__(self, installer: Path, agent_folder: Path, work: Path, helper: Path | None = None):
         self.installer = installer
+        self.helper = helper  # post_message.exe, for the system's messages wine never sends
         self.agent_folder = agent_folder
         self.work = work
         self.prefix = Prefix(work)
@@ -79,6 +97,9 @@ class Suite:
         except (JourneyFailed, AssertionError) as failure:
             self.results.append((number, title, False, str(failure)))
             print(f"journey {number} ({title}): FAILED: {failure}", flush=True)
+            # The screen as the failure left it, kept with the failed prefix.
+            subprocess.run(["import", "-window", "root", str(self.work / f"failed-{number}-{len(self.results)}.png")],
+                           timeout=60, check=False)
         except Exception:  # a fault of the driver is a failure too, with its trace
             self.results.append((number, title, False, traceback.format_exc()))
             print(f"journey {number} ({title}): FAILED:\n{traceback.format_exc()}", flush=True)
@@ -95,6 +116,7 @@ class Suite:
 
     def install(self):
         self.prefix.create()
+        self.prefix.use_desktop()
         # The folder chosen on an earlier install, which the installer offers again.
         done = self.prefix.run(["reg", "add", VENDOR_KEY + "\\Fenu", "/v", "Start Menu Folder", "/t", "REG_SZ",
                                 "/d", CHOSEN_MENU, "/f"])
@@ -184,15 +206,26 @@ class Suite:
         resized = self.state("the window resized from its corner",
                              lambda s: s["geometry"][:2] == [left, top] and near(width - s["geometry"][2], 200)
                              and near(height - s["geometry"][3], 120), 15)
+        earlier = resized["geometry"]
         double_click(grab[0] + 140, grab[1] + 90)
-        self.state("the window maximised by a double click on its title", lambda s: s["maximized"], 15)
+        maximised = self.state("the window maximised by a double click on its title", lambda s: s["maximized"], 15)
         # The maximise button has become the restore button, in the title bar laid out anew.
-        # Restoring is left out: under wine without a window manager a maximised window takes
-        # no click, neither on that button nor on the title bar (seen with wine 8.0).
-        self.state("the button \"Restaurer\" at the maximised window's corner",
-                   lambda s: any(w["rect"][0] > s["geometry"][2] - 200
-                                 for w in widgets(s, class_="WinButton", name="Restaurer")), 15)
-        return f"moved to {moved['geometry'][:2]}, resized to {resized['geometry'][2:]}, maximised"
+        restore = self.state("the button \"Restaurer\" at the maximised window's corner",
+                             lambda s: [w for w in widgets(s, class_="WinButton", name="Restaurer")
+                                        if w["rect"][0] > s["geometry"][2] - 200], 15)
+        title = widgets(restore, object="titleBar")[0]
+        double_click(title["rect"][0] + title["rect"][2] // 3, title["rect"][1] + title["rect"][3] // 2)
+        self.state("the earlier place and size back after a second double click",
+                   lambda s: not s["maximized"] and s["geometry"] == earlier, 15)
+        maximise = [w for w in widgets(self.probe.read(), class_="WinButton", name="Agrandir")]
+        self.check(maximise, "no \"Agrandir\" button on the restored window")
+        state = click_until(self.probe, "the window maximised by its button", maximise[0], lambda s: s["maximized"])
+        button = [w for w in widgets(state, class_="WinButton", name="Restaurer")]
+        self.check(button, "no \"Restaurer\" button on the maximised window")
+        click_until(self.probe, "the earlier place and size back by \"Restaurer\"", button[0],
+                    lambda s: not s["maximized"] and s["geometry"] == earlier)
+        return (f"moved to {moved['geometry'][:2]}, resized to {earlier[2:]}, maximised to {maximised['geometry']}"
+                " and restored to the earlier geometry, by a double click and by the buttons")
 
     def autostart(self):
         state = self.probe.read()
@@ -284,11 +317,205 @@ class Suite:
         self.check((self.prefix.drive_c(DATA) / "state.json").is_file(), "the uninstaller removed the user's data")
         return "no file, shortcut (start menu, SendTo), Run value, fenu: key or uninstall entry left; the user's data kept"
 
+    def open_page(self, title, slot):
+        state = self.probe.read()
+        sidebar = widgets(state, object="sidebar")
+        item = [w for w in widgets(state, name=title) if sidebar and inside(w, sidebar[0])]
+        self.check(item, f"no \"{title}\" in the sidebar")
+        return click_until(self.probe, f"the page {title}", item[0],
+                           lambda s: any(w.get("shown") for w in widgets(s, object=f"page-{slot}")))
+
+    def open_share(self, name):
+        """A share of "Partagé avec moi" opened, from its list (back from a share open before)."""
+        self.open_page("Partagé avec moi", "remote")
+
+        def row():
+            state = self.probe.read()
+            rows = [w for w in widgets(state, object="share") if w["name"].startswith(name + ",") and w.get("shown")]
+            if rows:
+                return rows[0]
+            back = widgets(state, object="back")
+            if back and back[0].get("enabled"):
+                click_widget(back[0])
+                time.sleep(1)
+            return None
+        return click_until(self.probe, f"the share {name}", wait_for(f"the share {name} in the list", row, 30),
+                           lambda s: any(w.get("name") == name for w in widgets(s, object="shareName")))
+
+    def api(self):
+        return AgentApi(self.prefix.drive_c(DATA))
+
+    def answer_dialog(self, what, control, path, attempts=3):
+        """Clicks the control (a widget, or what gives it from a state) until the system's dialog
+        opens (wine now and then takes a click for the activation alone), types the path into it
+        and Enter, as a person does; the dialog must then go."""
+        for attempt in range(1, attempts + 1):
+            before = x_windows()
+            # Found again each time: the page may have moved under it since (a banner, a toast).
+            widget = settled(self.probe, what, control) if callable(control) else control
+            click_widget(widget)
+            try:
+                dialog = wait_for(what, lambda: next((w for w, n in x_windows().items() if w not in before and n), None),
+                                  10 if attempts > 1 else 30)
+                break
+            except JourneyFailed:
+                print(f"  no {what} after a click at {widget['rect']}", flush=True)
+                if attempt == attempts:
+                    raise
+        name = x_windows().get(dialog)
+        time.sleep(1)
+        # The name field has the focus when the dialog opens.
+        type_text(path)
+        key("Return")
+        wait_for(f"the dialog \"{name}\" closed", lambda: dialog not in x_windows(), 20)
+        return name
+
+    def dialogs(self):
+        """A folder for what arrives chosen in the system's folder dialog, a file sent through the
+        system's file dialog."""
+        folder = self.prefix.drive_c(RECEPTION)
+        folder.mkdir(parents=True, exist_ok=True)
+        sent = self.prefix.drive_c(TO_SEND)
+        sent.write_text("Étape 1 : Villard-de-Lans → Corrençon\n" * 200, encoding="utf-8")
+
+        self.open_page("Réglages", "settings")
+        def find(s):
+            # The banners above the pages lie over the top of a scrolled page, which still counts
+            # it as shown: a button under one is not in view yet.
+            button = next(iter(widgets(s, object="changeDownloadDir")), None)
+            banners = [w for name in ("securityBanner", "updateBanner") for w in widgets(s, object=name)]
+            if button and any(overlaps(button, banner) for banner in banners):
+                return dict(button, shown=False)
+            return button
+        scroll_into_view(self.probe, "the \"Changer…\" button of the reception folder", find)
+        picked = self.answer_dialog("the folder dialog", find, RECEPTION)
+        status = wait_for("the agent's reception folder changed",
+                          lambda: (lambda st: st if st["download_dir"].lower() == RECEPTION.lower() else None)(self.api().call("GET", "/api/status")), 20)
+        self.state("the new folder on the settings page",
+                   lambda s: any(RECEPTION.lower() in (w.get("text") or w.get("name") or "").lower()
+                                 for w in widgets(s, object="downloadDir")), 20)
+
+        # A share open for writing, its "Envoyer" menu, "Envoyer des fichiers…".
+        self.open_share("Documents famille")
+        send = self.state("its \"Envoyer\" button", lambda s: widgets(s, object="send"), 20)
+        send = widgets(send, object="send")[0]
+        menu = click_until(self.probe, "the send menu", send, lambda s: widgets(s, object="sendMenu"))
+        entry = [c for c in widgets(menu, object="sendMenu")[0]["commands"] if c["text"] == "Envoyer des fichiers…"]
+        self.check(entry and "rect" in entry[0], "no \"Envoyer des fichiers…\" in the send menu")
+        # A menu's command once: a second click would land on the page under the closed menu.
+        opened = self.answer_dialog("the file dialog", entry[0], TO_SEND, attempts=1)
+
+        def uploaded():
+            for t in self.api().call("GET", "/api/transfers"):
+                if t["direction"] == "upload" and t["local_path"].replace("/", "\\").lower() == TO_SEND.lower():
+                    return t if t["state"] == "done" else None
+            return None
+        upload = wait_for("the upload of the file typed into the dialog, done", uploaded, 60)
+        return (f"folder dialog \"{picked}\" → the agent receives in {status['download_dir']}; "
+                f"file dialog \"{opened}\" → {upload['name']} sent ({upload['size']} bytes)")
+
+    def taskbar(self):
+        """The taskbar button's progress through a download, as the program's calls carried it,
+        and all of it again when the system makes the button anew."""
+        api = self.api()
+        # Some ten seconds for the share's 50 MB: long enough for values between the ends.
+        api.call("POST", "/sim/rate", {"rate": 5_000_000})
+        state = self.open_share("Films et vidéos")
+        button = widgets(state, object="downloadFolder")
+        self.check(button, "no button to download the share's folder")
+        click_widget(button[0])
+
+        def moving(s):
+            sent = s["taskbarSent"]
+            return (sent["state"] == TBPF_NORMAL and 0 < sent["value"] < 1000
+                    and sent["overlay"] == "1 transfert en cours")
+        during = self.state("the taskbar button's bar between its ends, with its badge", moving, 30)
+        before = during["taskbarSent"]
+        # Wine's taskbar never says it made the button anew: the system's message is posted here.
+        posted = self.prefix.run([JOURNEY_DIR + "\\post_message.exe", str(during["pid"]), "Fenu", "TaskbarButtonCreated"])
+        self.check(posted.returncode == 0, f"the message reached no window: {posted.stdout!r}")
+        again = self.state("everything set again on the button made anew",
+                           lambda s: s["taskbarSent"]["reapplied"] == before["reapplied"] + 1
+                           and s["taskbarSent"]["whole"] == before["whole"] + 1 and moving(s), 15)
+        ended = self.state("the bar and the badge gone once the download ended",
+                           lambda s: s["taskbarSent"]["state"] == TBPF_NOPROGRESS and s["taskbarSent"]["overlay"] == "", 60)
+        self.check(ended["taskbarSent"]["failed"] == 0, f"{ended['taskbarSent']['failed']} taskbar calls failed")
+        arrived = self.prefix.drive_c(RECEPTION) / "Films et vidéos"
+        self.check(arrived.is_dir() and any(arrived.rglob("*")), "the download is not in the folder chosen in the dialog")
+        self.download_ended = ended
+        return (f"bar at {before['value']}‰ with \"{before['overlay']}\", set again in full at "
+                f"{again['taskbarSent']['value']}‰, cleared at the end; "
+                f"{len(list(arrived.rglob('*')))} files in {RECEPTION}")
+
+    def tray_icon(self, button=1):
+        """Wine's taskbar has its notification area in its bottom-right corner; ours is its only icon."""
+        width, height = (int(n) for n in SCREEN.split("x"))
+        click(width - 11, height - 10, button)
+
+    def tray_command(self, text, what, done, attempts=3):
+        """The command of the tray icon's menu, until done() gives something (wine now and then
+        takes the first click for the menu's activation alone)."""
+        def menu(s):
+            return s["trayHost"]["menuShown"] and s["trayHost"]["menu"]
+        for attempt in range(1, attempts + 1):
+            self.tray_icon(button=3)
+            try:
+                state = self.state("the tray icon's menu", menu, 3)
+                command = [c for c in state["trayHost"]["menu"] if c["text"] == text and "rect" in c]
+                self.check(command, f"no \"{text}\" in the tray menu: {state['trayHost']['menu']}")
+                x, y, w, h = command[0]["rect"]
+                # Left of its middle: wine's tooltip of the icon may lie over the right end. The
+                # pointer rests on the command first, so the menu has it active when the click comes.
+                pointer_to(x + 40, y + h // 2 - 3)
+                time.sleep(0.3)
+                click(x + 40, y + h // 2)
+                return wait_for(what, done, 10)
+            except JourneyFailed as missed:
+                print(f"  {text}: {missed}", flush=True)
+                if attempt == attempts:
+                    raise
+                key("Escape")
+
+    def tray(self):
+        """A balloon when a download ends, hide on close, the icon and a second start showing the
+        window again, the icon's menu: the reception folder, then quitting."""
+        ended = getattr(self, "download_ended", None)
+        self.check(ended, "no download ended before (journey 8)")
+        self.check(["Téléchargement terminé", "Films et vidéos"] in ended["trayHost"]["latestBalloons"],
+                   f"no balloon for the download: {ended['trayHost']['latestBalloons']}")
+        state = self.probe.read()
+        self.check(state["trayHost"]["menuFont"] == "Nunito", f"the tray menu draws in {state['trayHost']['menuFont']}")
+
+        close = [w for w in widgets(state, name="Fermer") if w["class"] == "WinButton"]
+        self.check(close, "no \"Fermer\" button in the title bar")
+        click_until(self.probe, "the window hidden by its close button", close[0], lambda s: not s["visible"])
+        self.check(self.app.poll() is None, "the program ended on close")
+        self.check(self.probe.read()["tray"], "the tray icon went with the window")
+        self.tray_icon()
+        self.state("the window shown again by a click on the tray icon", lambda s: s["visible"] and s["active"], 15)
+        click_until(self.probe, "the window hidden again", close[0], lambda s: not s["visible"])
+        second = self.prefix.run([PROGRAM], timeout=60, extra_env=self.program_env(Probe(self.work / "second.json")))
+        self.check(second.returncode == 0, f"the second start ended with {second.returncode}")
+        self.state("the hidden window shown by a second start", lambda s: s["visible"] and s["active"], 15)
+
+        before = x_windows()
+        name = RECEPTION.rsplit("\\", 1)[1]
+        folder = self.tray_command("Ouvrir le dossier de réception", "Explorer's window on the reception folder",
+                                   lambda: next((w for w, n in x_windows().items() if n == name and w not in before), None))
+        subprocess.run(["xdotool", "windowclose", folder], timeout=30)
+        self.tray_command("Quitter Fenu", "the program ended by \"Quitter Fenu\"", lambda: self.app.poll() is not None)
+        self.check(self.app.returncode == 0, f"the program ended with {self.app.returncode}")
+        return ("balloon \"Téléchargement terminé\", hidden on close and shown from the icon and a second start, "
+                "the reception folder opened, quit from the menu")
+
     # --- the whole run --------------------------------------------------------------------
 
     def prepare_agent(self):
         demo = self.prefix.drive_c("C:\\FenuDemo")
         shutil.copytree(self.agent_folder, demo)
+        self.prefix.drive_c(JOURNEY_DIR).mkdir(parents=True, exist_ok=True)
+        if self.helper:
+            shutil.copy(self.helper, self.prefix.drive_c(JOURNEY_DIR + "\\post_message.exe"))
         seeded = self.prefix.run(["C:\\FenuDemo\\fenu.exe", "seed", "--demo"], timeout=120)
         self.prefix.wait_idle()
         self.check(seeded.returncode == 0, f"the agent could not seed the demo: {seeded.stdout[-400:]!r}")
@@ -299,9 +526,11 @@ class Suite:
             self.journey(4, "second start and fenu: links", self.second_start)
             self.journey(7, "start with Windows in Réglages", self.autostart)
             self.journey(7, "portable copy", self.portable)
-            # Last of those on the running window: under wine without a window manager a maximised
-            # window takes no more clicks.
-            self.journey(3, "title bar drag, corner resize, double-click maximise", self.frame)
+            self.journey(3, "title bar drag, corner resize, maximise and restore", self.frame)
+            self.journey(6, "the system's folder and file dialogs", self.dialogs)
+            self.journey(8, "the taskbar progress of a download", self.taskbar)
+            # Last on the running program: it ends with "Quitter Fenu".
+            self.journey(5, "tray icon, its menu, hide on close, balloon", self.tray)
             self.journey(9, "silent uninstall", self.uninstall)
         self.prefix.kill_all()
         failed = [r for r in self.results if not r[2]]
@@ -310,13 +539,13 @@ class Suite:
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 5:
         print(__doc__)
         return 2
-    installer, agent, work = (Path(a).resolve() for a in sys.argv[1:])
+    installer, agent, work, helper = (Path(a).resolve() for a in sys.argv[1:])
     shutil.rmtree(work, ignore_errors=True)
     work.mkdir(parents=True)
-    return Suite(installer, agent, work).run()
+    return Suite(installer, agent, work, helper).run()
 
 
 if __name__ == "__main__":

@@ -7,10 +7,16 @@ import os
 import shutil
 import subprocess
 import time
+import urllib.request
 from pathlib import Path
 
 WINE = os.environ.get("FENU_WINE64", "/usr/lib/wine/wine64")
 WINESERVER = str(Path(WINE).parent / "wineserver")
+
+
+DESKTOP_KEY = "HKCU\\Software\\Wine\\Explorer"
+# The virtual display of scripts/xvfb.sh.
+SCREEN = "x".join(os.environ.get("FENU_XVFB_SCREEN", "1600x1000x24").split("x")[:2])
 
 
 class JourneyFailed(Exception):
@@ -38,6 +44,15 @@ class Prefix:
         subprocess.run([WINE, "wineboot", "-i"], env=self.env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, check=True, timeout=180)
         self.wait_idle()
+
+    def use_desktop(self):
+        """Every program in one wine desktop the size of the screen, wine's own explorer managing
+        the windows with a taskbar and its notification area: without a window manager, wine
+        leaves a maximised window's X window as it was, and the window takes no more clicks."""
+        for key, name, data in ((DESKTOP_KEY, "Desktop", "Default"), (DESKTOP_KEY + "\\Desktops", "Default", SCREEN)):
+            done = self.run(["reg", "add", key, "/v", name, "/t", "REG_SZ", "/d", data, "/f"], timeout=60)
+            if done.returncode != 0:
+                raise JourneyFailed(f"could not set {key} {name}")
 
     def drive_c(self, windows_path: str) -> Path:
         """The host path of a C:\\ path of the prefix."""
@@ -197,7 +212,61 @@ def scroll_into_view(probe, what, find, timeout=30):
         left, top, width, height = state["geometry"]
         x, y = left + width * 3 // 5, top + height * 3 // 5
         pointer_to(x, y)
-        xdotool("click", "--repeat", 3, "--delay", 60, 5)
+        # Up for a widget above the middle of the window (the page scrolled past it), else down.
+        up = widget and widget["rect"][1] < top + height // 2
+        xdotool("click", "--repeat", 3, "--delay", 60, 4 if up else 5)
         time.sleep(0.5)
         return None
     return wait_for(what + " in view", step, timeout, interval=0.1)
+
+
+def key(*names):
+    xdotool("key", "--delay", 60, *names)
+    time.sleep(0.2)
+
+
+def type_text(text):
+    xdotool("type", "--delay", 40, text)
+    time.sleep(0.2)
+
+
+def settled(probe, what, find, timeout=15):
+    """The widget find(state) gives once it shows and stays in one place for a second and a half:
+    a page scrolled by the wheel goes on moving a while after the last turn, and one whose answers
+    arrive lays itself out again."""
+    last = []
+
+    def still():
+        widget = find(probe.read())
+        rect = widget["rect"] if widget and widget.get("shown") else None
+        last.append(rect)
+        return widget if rect and last[-6:] == [rect] * 6 else None
+    return wait_for(what + " at rest", still, timeout, interval=0.25)
+
+
+def x_windows():
+    """The visible X windows by id, with their names: wine's own dialogs and Explorer's
+    folders, which the program's probe cannot see."""
+    found = {}
+    for wid in xdotool("search", "--onlyvisible", "--name", ""):
+        name = subprocess.run(["xdotool", "getwindowname", wid], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                              timeout=30).stdout.decode("utf-8", "replace").strip()
+        found[wid] = name
+    return found
+
+
+class AgentApi:
+    """The agent's HTTP interface, with the address and token it wrote in its data folder."""
+
+    def __init__(self, data: Path):
+        self.addr = (data / "api.addr").read_text().strip()
+        self.token = (data / "api.token").read_text().strip()
+
+    def call(self, method, path, body=None):
+        request = urllib.request.Request(
+            f"http://{self.addr}{path}", method=method,
+            data=None if body is None else json.dumps(body).encode(),
+            headers={"Authorization": "Bearer " + self.token, "Content-Type": "application/json"})
+        with urllib.request.urlopen(request, timeout=15) as answer:
+            text = answer.read()
+        return json.loads(text) if text else None

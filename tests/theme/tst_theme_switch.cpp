@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -12,6 +13,8 @@ class TestThemeSwitch : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void forcedAppearanceIsLight();
+    void classFontsAreTheApplicationFont_data();
+    void classFontsAreTheApplicationFont();
     void textStylesUseTheShippedFamilies_data();
     void textStylesUseTheShippedFamilies();
     void switchMovesEveryTokenTogether();
@@ -36,6 +39,26 @@ void TestThemeSwitch::forcedAppearanceIsLight()
     QVERIFY(fz() == Fz::light());
     QCOMPARE(qApp->font().family(), QStringLiteral("Nunito"));
     QVERIFY(loadFonts());
+}
+
+void TestThemeSwitch::classFontsAreTheApplicationFont_data()
+{
+    // The classes a platform names fonts for; on Windows each had the system's face, which
+    // wine and a Windows without it draw in a fallback (the tray menu showed it first).
+    QTest::addColumn<QString>("className");
+    for (const char *name : {"QMenu", "QMessageBox", "QLabel", "QAbstractItemView", "QHeaderView", "QCheckBox", "QTipLabel"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestThemeSwitch::classFontsAreTheApplicationFont()
+{
+    QFETCH(QString, className);
+    QCOMPARE(QApplication::font(className.toLatin1().constData()).family(), QStringLiteral("Nunito"));
+    if (className == QLatin1String("QMenu")) {
+        // A menu made without a parent, as the tray icon's is, draws in the shipped face.
+        QMenu menu;
+        QCOMPARE(QFontInfo(menu.font()).family(), QStringLiteral("Nunito"));
+    }
 }
 
 void TestThemeSwitch::textStylesUseTheShippedFamilies_data()

@@ -125,6 +125,10 @@ int main()
         // The first view sets everything; the badge carries its count and its words.
         WIN_CHECK(button.apply(window, v(State::normal, 250, 2)));
         WIN_CALLS(list, {L"state", TBPF_NORMAL}, {L"value", 250, 1000}, {L"overlay", 0, 0, L"2 transferts en cours", true});
+        // What the state probe reports is what the calls carried.
+        WIN_CHECK(button.sent().state == TBPF_NORMAL && button.sent().value == 250);
+        WIN_CHECK(button.sent().overlay == L"2 transferts en cours" && button.sent().calls == 3);
+        WIN_COMPARE(button.sent().whole, 1, "the first view sent whole");
 
         // The same view again calls nothing; a new value alone sets only the value.
         list.calls.clear();
@@ -148,6 +152,7 @@ int main()
         list.calls.clear();
         WIN_CHECK(button.apply(window, v(State::none, 0, 0)));
         WIN_CALLS(list, {L"state", TBPF_NOPROGRESS}, {L"overlay", 0, 0, L"(none)", false});
+        WIN_CHECK(button.sent().state == TBPF_NOPROGRESS && button.sent().overlay.empty());
 
         // The button made anew: the last value again in full, the same value after it calls nothing.
         list.calls.clear();
@@ -155,6 +160,8 @@ int main()
         list.calls.clear();
         WIN_CHECK(button.reapply(window));
         WIN_CALLS(list, {L"state", TBPF_PAUSED}, {L"value", 420, 1000}, {L"overlay", 0, 0, L"3 transferts en cours", true});
+        WIN_COMPARE(button.sent().reapplied, 1, "re-applies counted");
+        WIN_COMPARE(button.sent().whole, 2, "the first view and the one after the button was made anew sent whole");
         list.calls.clear();
         WIN_CHECK(button.apply(window, v(State::paused, 420, 3)));
         WIN_CALLS(list);
@@ -163,7 +170,9 @@ int main()
         // A refused call is made again with the next view, even an unchanged one.
         list.calls.clear();
         list.answer = E_FAIL;
+        const int failedBefore = button.sent().failed;
         WIN_CHECK(!button.apply(window, v(State::normal, 100, 1)));
+        WIN_COMPARE(button.sent().failed - failedBefore, 3, "refused calls counted");
         list.answer = S_OK;
         list.calls.clear();
         WIN_CHECK(button.apply(window, v(State::normal, 100, 1)));
