@@ -3,7 +3,7 @@
 #include "api/api_exception.h"
 
 #include <QJsonDocument>
-#include <QStringDecoder>
+#include <QUtf8StringView>
 
 #include <string>
 
@@ -11,13 +11,25 @@ QJsonValue decodeReply(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return QJsonValue(QJsonValue::Undefined);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(bytes);
-    if (decoder.hasError())
+    // Checked in place: a long answer is not copied to UTF-16 and back (three copies of it at
+    // once, the largest transient of a big network's loading).
+    if (!QUtf8StringView(bytes).isValidUtf8())
         throw ReplyFormatError("Réponse de l'agent illisible (UTF-8 invalide).");
-    // Wrapping in a list lets any JSON value stand at the top, not only objects and lists.
+    static constexpr char kBom[] = "\xEF\xBB\xBF";
+    const qsizetype bom = bytes.startsWith(kBom) ? 3 : 0;
+    const QByteArray body = QByteArray::fromRawData(bytes.constData() + bom, bytes.size() - bom);
+    qsizetype first = 0;
+    while (first < body.size() && (body[first] == ' ' || body[first] == '\t' || body[first] == '\n' || body[first] == '\r'))
+        ++first;
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray("[") + text.toUtf8() + "]", &error);
+    if (first < body.size() && (body[first] == '[' || body[first] == '{')) {
+        const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+        if (error.error != QJsonParseError::NoError)
+            throw ReplyFormatError("Réponse de l'agent illisible (JSON invalide).");
+        return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+    }
+    // Wrapping in a list lets any other JSON value stand at the top (those are short).
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray("[") + body + "]", &error);
     if (error.error != QJsonParseError::NoError || document.array().size() != 1)
         throw ReplyFormatError("Réponse de l'agent illisible (JSON invalide).");
     return document.array().at(0);

@@ -134,10 +134,43 @@ std::variant<QList<NetworkInvite>, QString> readInvites(const QJsonValue &answer
     return readList<NetworkInvite>(answer, "/v1/admin/invites", [](const NetworkInvite &i) { return i.code; });
 }
 
-std::variant<QList<AuditLine>, QString> readAudit(const QJsonValue &answer)
+AuditLine AuditLines::at(qsizetype index) const
 {
-    // Lines have no identity: the same words twice are two events.
-    return readList<AuditLine>(answer, "/v1/admin/audit", [](const AuditLine &) { return QString(); });
+    const Entry &e = _entries.at(index);
+    const qsizetype end = index + 1 < _entries.size() ? _entries.at(index + 1).actor : _words.size();
+    const auto slice = [this](qsizetype from, qsizetype to) { return QStringView(_words).sliced(from, to - from).toString(); };
+    return AuditLine{e.hasAt ? std::optional<qint64>(e.at) : std::nullopt, slice(e.actor, e.action),
+                     slice(e.action, e.target), slice(e.target, end)};
+}
+
+void AuditLines::append(const AuditLine &line)
+{
+    Entry e{line.at.value_or(0), 0, 0, 0, line.at.has_value()};
+    e.actor = quint32(_words.size());
+    _words += line.actor;
+    e.action = quint32(_words.size());
+    _words += line.action;
+    e.target = quint32(_words.size());
+    _words += line.target;
+    _entries.append(e);
+}
+
+std::variant<AuditLines, QString> readAudit(const QJsonValue &answer)
+{
+    // Lines have no identity: the same words twice are two events. Read straight into the
+    // compact log, with no list of full lines on the way.
+    try {
+        const QJsonArray list = expectArray(answer, "/v1/admin/audit");
+        AuditLines out;
+        out.reserve(list.size());
+        for (const QJsonValue &v : list)
+            if (const std::optional<AuditLine> line = AuditLine::fromJson(v))
+                out.append(*line);
+        out.squeeze();
+        return out;
+    } catch (const std::exception &error) {
+        return errorText(error);
+    }
 }
 
 ListKeys memberKeys(const QList<AdminMember> &members)
@@ -149,20 +182,20 @@ ListKeys memberKeys(const QList<AdminMember> &members)
     return ListKeys::of(std::move(keys));
 }
 
-std::variant<AdminLists, QString> readAdminLists(const QJsonValue &users, const QJsonValue &invites, const QJsonValue &audit)
+std::variant<AdminLists, QString> readAdminLists(QJsonValue users, QJsonValue invites, QJsonValue audit)
 {
     AdminLists lists;
-    auto members = readMembers(users);
+    auto members = readMembers(std::exchange(users, {}));
     if (auto *error = std::get_if<QString>(&members))
         return *error;
     lists.members = std::get<0>(std::move(members));
     lists.memberKeys = memberKeys(lists.members);
-    auto codes = readInvites(invites);
+    auto codes = readInvites(std::exchange(invites, {}));
     if (auto *error = std::get_if<QString>(&codes))
         return *error;
     lists.invites = std::get<0>(std::move(codes));
     if (!audit.isUndefined()) {
-        auto lines = readAudit(audit);
+        auto lines = readAudit(std::exchange(audit, {}));
         if (auto *error = std::get_if<QString>(&lines))
             return *error;
         lists.audit = std::get<0>(std::move(lines));

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void offeredRoles();
     void auditSpans_data();
     void auditSpans();
+    void compactAuditGivesBackEveryLine();
     void readersRefuseWrongShapesAndSkipBadElements();
     void pageLoadFailsOnAnyWrongAnswer();
     void confirmations();
@@ -312,6 +313,24 @@ void TestAdmin::auditSpans()
     for (const AuditSpan &s : ::auditSpans(*line))
         shown << s.weight;
     QCOMPARE(shown, weights);
+}
+
+// The log keeps all lines' words in one text: each line must come back with its own words,
+// empty ones and the last line's included, and its moment or the lack of one.
+void TestAdmin::compactAuditGivesBackEveryLine()
+{
+    const QJsonValue answer = parse(R"([
+        {"at":1700000000,"actor":"Zoé","action":"a banni","target":"Léa 🙂"},
+        {"action":"redémarrage"},
+        {"at":0,"actor":"","action":"","target":""},
+        {"at":1700000060,"actor":"Bo","action":"a créé l'invitation","target":"X-1"}])");
+    const AuditLines lines = std::get<0>(readAudit(answer));
+    const QJsonArray elements = answer.toArray();
+    QCOMPARE(lines.size(), elements.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        QCOMPARE(lines.at(i), *AuditLine::fromJson(elements.at(i)));
+    QVERIFY(!lines.at(1).at);
+    QCOMPARE(lines.at(2).at, std::optional<qint64>(0));
 }
 
 void TestAdmin::readersRefuseWrongShapesAndSkipBadElements()

@@ -159,15 +159,17 @@ QCoro::Task<> AdminPage::load()
         std::optional<QCoro::Task<QJsonValue>> audit;
         if (admin)
             audit.emplace(agent().coord("GET", auditPath));
-        const QJsonValue usersValue = co_await users;
-        const QJsonValue invitesValue = co_await invites;
+        QJsonValue usersValue = co_await users;
+        QJsonValue invitesValue = co_await invites;
         QJsonValue auditValue(QJsonValue::Undefined);
         if (audit)
             auditValue = co_await *audit;
         if (!self)
             co_return;
-        // Long lists are read away from the window, which only takes the result.
-        answer = co_await QtConcurrent::run(&readAdminLists, usersValue, invitesValue, auditValue);
+        // Long lists are read away from the window, which only takes the result; the answers
+        // go with them, to be let go there as soon as they are read.
+        answer = co_await QtConcurrent::run(&readAdminLists, std::move(usersValue), std::move(invitesValue),
+                                            std::move(auditValue));
     } catch (const std::exception &error) {
         answer = ::errorText(error);
     }
@@ -262,7 +264,7 @@ void AdminPage::_renderTab()
         _invitesPane->setInvites(_invites.value_or(QList<NetworkInvite>{}));
         break;
     case auditTab:
-        _auditPane->setLines(_audit.value_or(QList<AuditLine>{}), _auditKeys);
+        _auditPane->setLines(_audit.value_or(AuditLines{}), _auditKeys);
         if (const std::optional<int> scroll = std::exchange(_auditScroll, std::nullopt))
             _auditPane->list()->setScrollValue(*scroll);
         break;
