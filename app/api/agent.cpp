@@ -311,6 +311,11 @@ QCoro::Task<QJsonValue> Agent::coord(QByteArray method, const QString &path, std
     return _call(std::move(method), QStringLiteral("/api/coord") + path, std::move(body));
 }
 
+QCoro::Task<QByteArray> Agent::coordReply(const QString &path)
+{
+    return _exchange("GET", QStringLiteral("/api/coord") + path, std::nullopt, replyLimit);
+}
+
 QCoro::Task<QJsonObject> Agent::status()
 {
     co_return expectObject(co_await _call("GET", QStringLiteral("/api/status"), std::nullopt, statusLimit), "/api/status");

@@ -7,7 +7,10 @@
 #include "api/reply.h"
 #include "theme/format.h"
 
+#include "models/transfer_queue.h"
+
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 
 namespace {
@@ -173,6 +176,45 @@ std::variant<AuditLines, QString> readAudit(const QJsonValue &answer)
     }
 }
 
+std::variant<AuditLines, QString> readAuditReply(const QByteArray &body)
+{
+    constexpr std::size_t kChunk = 1000;
+    const auto whole = [&body]() -> std::variant<AuditLines, QString> {
+        try {
+            return readAudit(decodeReply(body));
+        } catch (const std::exception &error) {
+            return errorText(error);
+        }
+    };
+    const std::vector<std::pair<qsizetype, qsizetype>> spans = arrayElementSpans(body);
+    if (spans.empty() || !QUtf8StringView(body).isValidUtf8())
+        return whole();
+    // Past the last element: the list's end, then nothing but spaces.
+    const QByteArrayView rest = QByteArrayView(body).sliced(spans.back().first + spans.back().second).trimmed();
+    if (rest != "]")
+        return whole();
+    AuditLines out;
+    out.reserve(qsizetype(spans.size()));
+    QByteArray chunk;
+    for (std::size_t from = 0; from < spans.size(); from += kChunk) {
+        const std::size_t last = std::min(spans.size(), from + kChunk) - 1;
+        const qsizetype start = spans[from].first, end = spans[last].first + spans[last].second;
+        chunk.clear();
+        chunk += '[';
+        chunk += QByteArrayView(body).sliced(start, end - start);
+        chunk += ']';
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(chunk, &error);
+        if (error.error != QJsonParseError::NoError)
+            return whole();
+        for (const QJsonValue &v : document.array())
+            if (const std::optional<AuditLine> line = AuditLine::fromJson(v))
+                out.append(*line);
+    }
+    out.squeeze();
+    return out;
+}
+
 ListKeys memberKeys(const QList<AdminMember> &members)
 {
     QStringList keys;
@@ -182,7 +224,7 @@ ListKeys memberKeys(const QList<AdminMember> &members)
     return ListKeys::of(std::move(keys));
 }
 
-std::variant<AdminLists, QString> readAdminLists(QJsonValue users, QJsonValue invites, QJsonValue audit)
+std::variant<AdminLists, QString> readAdminLists(QJsonValue users, QJsonValue invites, std::optional<QByteArray> audit)
 {
     AdminLists lists;
     auto members = readMembers(std::exchange(users, {}));
@@ -194,8 +236,8 @@ std::variant<AdminLists, QString> readAdminLists(QJsonValue users, QJsonValue in
     if (auto *error = std::get_if<QString>(&codes))
         return *error;
     lists.invites = std::get<0>(std::move(codes));
-    if (!audit.isUndefined()) {
-        auto lines = readAudit(std::exchange(audit, {}));
+    if (audit) {
+        auto lines = readAuditReply(*std::exchange(audit, std::nullopt));
         if (auto *error = std::get_if<QString>(&lines))
             return *error;
         lists.audit = std::get<0>(std::move(lines));

@@ -1,5 +1,8 @@
 #include "models/admin.h"
 
+#include "api/api_exception.h"
+#include "api/reply.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
@@ -57,6 +60,8 @@ private Q_SLOTS:
     void auditSpans_data();
     void auditSpans();
     void compactAuditGivesBackEveryLine();
+    void auditReadInChunksAsWhole_data();
+    void auditReadInChunksAsWhole();
     void readersRefuseWrongShapesAndSkipBadElements();
     void pageLoadFailsOnAnyWrongAnswer();
     void confirmations();
@@ -333,6 +338,43 @@ void TestAdmin::compactAuditGivesBackEveryLine()
     QCOMPARE(lines.at(2).at, std::optional<qint64>(0));
 }
 
+// The log's body is parsed a thousand lines at a time: the lines, and the error of a body that
+// is not a plain list, are those of reading it whole.
+void TestAdmin::auditReadInChunksAsWhole_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QByteArray many = "[";
+    for (int i = 0; i < 2500; ++i)
+        many += (i ? "," : "") + QStringLiteral(R"( {"at":%1,"actor":"A\"%1","action":"a [fait] {x}","target":"é%1"})").arg(i).toUtf8();
+    QTest::newRow("over several chunks") << many + "]\n";
+    QTest::newRow("bad elements skipped") << QByteArray(R"([{"action":"a"}, "x", 3, null, {"actor":"b"}])");
+    QTest::newRow("empty list") << QByteArray("[]");
+    QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + many + "]";
+    QTest::newRow("not a list") << QByteArray(R"({"lines":[]})");
+    QTest::newRow("second value after the list") << many + "] []";
+    QTest::newRow("broken in a later chunk") << many + ", {\"at\":}]";
+    QTest::newRow("invalid UTF-8") << many + R"(, {"actor":")" + "\xC3\x28" + "\"}]";
+    QTest::newRow("empty body") << QByteArray();
+}
+
+void TestAdmin::auditReadInChunksAsWhole()
+{
+    QFETCH(QByteArray, body);
+    std::variant<AuditLines, QString> whole;
+    try {
+        whole = readAudit(decodeReply(body));
+    } catch (const std::exception &error) {
+        whole = errorText(error);
+    }
+    const std::variant<AuditLines, QString> chunked = readAuditReply(body);
+    if (const auto *error = std::get_if<QString>(&whole)) {
+        QCOMPARE(std::get<QString>(chunked), *error);
+        return;
+    }
+    QCOMPARE(std::get<AuditLines>(chunked).size(), std::get<AuditLines>(whole).size());
+    QVERIFY(std::get<AuditLines>(chunked) == std::get<AuditLines>(whole));
+}
+
 void TestAdmin::readersRefuseWrongShapesAndSkipBadElements()
 {
     const auto wrong = readMembers(parse(R"({"users":[]})"));
@@ -358,12 +400,13 @@ void TestAdmin::readersRefuseWrongShapesAndSkipBadElements()
 
 void TestAdmin::pageLoadFailsOnAnyWrongAnswer()
 {
-    const QJsonValue users = parse(R"([{"account":{"id":"u-a"}}])"), invites = parse("[]"), audit = parse("[]");
-    const auto moderator = std::get<AdminLists>(readAdminLists(users, invites, QJsonValue(QJsonValue::Undefined)));
+    const QJsonValue users = parse(R"([{"account":{"id":"u-a"}}])"), invites = parse("[]");
+    const QByteArray audit("[]");
+    const auto moderator = std::get<AdminLists>(readAdminLists(users, invites, std::nullopt));
     QCOMPARE(moderator.members.size(), 1);
     QVERIFY(!moderator.audit);
     QVERIFY(std::get<AdminLists>(readAdminLists(users, invites, audit)).audit);
-    QCOMPARE(std::get<QString>(readAdminLists(users, invites, parse("{}"))),
+    QCOMPARE(std::get<QString>(readAdminLists(users, invites, QByteArray("{}"))),
              QStringLiteral("Réponse inattendue de l'agent : liste attendue pour /v1/admin/audit"));
     QVERIFY(std::holds_alternative<QString>(readAdminLists(users, parse("{}"), audit)));
 }

@@ -156,20 +156,20 @@ QCoro::Task<> AdminPage::load()
         // The requests run side by side; the audit log is asked for by administrators only.
         QCoro::Task<QJsonValue> users = agent().coord("GET", usersPath);
         QCoro::Task<QJsonValue> invites = agent().coord("GET", invitesPath);
-        std::optional<QCoro::Task<QJsonValue>> audit;
+        std::optional<QCoro::Task<QByteArray>> audit;
         if (admin)
-            audit.emplace(agent().coord("GET", auditPath));
+            audit.emplace(agent().coordReply(auditPath));
         QJsonValue usersValue = co_await users;
         QJsonValue invitesValue = co_await invites;
-        QJsonValue auditValue(QJsonValue::Undefined);
+        std::optional<QByteArray> auditBody;
         if (audit)
-            auditValue = co_await *audit;
+            auditBody = co_await *audit;
         if (!self)
             co_return;
         // Long lists are read away from the window, which only takes the result; the answers
         // go with them, to be let go there as soon as they are read.
         answer = co_await QtConcurrent::run(&readAdminLists, std::move(usersValue), std::move(invitesValue),
-                                            std::move(auditValue));
+                                            std::move(auditBody));
     } catch (const std::exception &error) {
         answer = ::errorText(error);
     }
