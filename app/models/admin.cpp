@@ -7,45 +7,68 @@
 #include "api/reply.h"
 #include "theme/format.h"
 
-#include "models/transfer_queue.h"
-
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QSet>
 
 namespace {
 const QString kAdmin = QStringLiteral("admin");
 const QString kModerator = QStringLiteral("moderator");
 const QString kMember = QStringLiteral("member");
+constexpr const char *kUsersWhat = "/v1/admin/users";
+QString memberId(const AdminMember &m) { return m.id; }
 
 QString userPath(const AdminMember &member, const char *what)
 {
     return QStringLiteral("/v1/admin/users/") + encodePathSegment(member.id) + QLatin1Char('/') + QLatin1String(what);
 }
 
-// Reads a list answer element by element; `key` names an element, and an element whose name
-// was seen already is skipped.
+// Collects list elements one by one; `key` names an element, and an element whose name was
+// seen already is skipped.
+template <class Item, class Key>
+struct Collect {
+    Key key;
+    QList<Item> out;
+    QSet<QString> seen;
+    void operator()(const QJsonValue &v)
+    {
+        std::optional<Item> item = Item::fromJson(v);
+        if (!item)
+            return;
+        const QString name = key(*item);
+        if (!name.isNull()) {
+            if (seen.contains(name))
+                return;
+            seen.insert(name);
+        }
+        out.append(std::move(*item));
+    }
+};
+
+// Reads a list answer element by element.
 template <class Item, class Key>
 std::variant<QList<Item>, QString> readList(const QJsonValue &answer, const char *what, Key key)
 {
     try {
         const QJsonArray list = expectArray(answer, what);
-        QList<Item> out;
-        out.reserve(list.size());
-        QSet<QString> seen;
-        for (const QJsonValue &v : list) {
-            std::optional<Item> item = Item::fromJson(v);
-            if (!item)
-                continue;
-            const QString name = key(*item);
-            if (!name.isNull()) {
-                if (seen.contains(name))
-                    continue;
-                seen.insert(name);
-            }
-            out.append(std::move(*item));
-        }
-        return out;
+        Collect<Item, Key> collect{key, {}, {}};
+        collect.out.reserve(list.size());
+        for (const QJsonValue &v : list)
+            collect(v);
+        return std::move(collect.out);
+    } catch (const std::exception &error) {
+        return errorText(error);
+    }
+}
+
+// A list answer read from its body in chunks, or whole when it is not a plain list.
+template <class Item, class Key>
+std::variant<QList<Item>, QString> readListReply(const QByteArray &body, const char *what, Key key)
+{
+    Collect<Item, Key> collect{key, {}, {}};
+    if (eachListElement(body, [&collect](qsizetype n) { collect.out.reserve(n); }, std::ref(collect)))
+        return std::move(collect.out);
+    try {
+        return readList<Item>(decodeReply(body), what, key);
     } catch (const std::exception &error) {
         return errorText(error);
     }
@@ -124,7 +147,7 @@ std::optional<AuditLine> AuditLine::fromJson(const QJsonValue &value)
 
 std::variant<QList<AdminMember>, QString> readMembers(const QJsonValue &answer)
 {
-    return readList<AdminMember>(answer, "/v1/admin/users", [](const AdminMember &m) { return m.id; });
+    return readList<AdminMember>(answer, kUsersWhat, memberId);
 }
 
 std::variant<QList<AdminDevice>, QString> readDevices(const QJsonValue &answer)
@@ -178,41 +201,25 @@ std::variant<AuditLines, QString> readAudit(const QJsonValue &answer)
 
 std::variant<AuditLines, QString> readAuditReply(const QByteArray &body)
 {
-    constexpr std::size_t kChunk = 1000;
-    const auto whole = [&body]() -> std::variant<AuditLines, QString> {
-        try {
-            return readAudit(decodeReply(body));
-        } catch (const std::exception &error) {
-            return errorText(error);
-        }
-    };
-    const std::vector<std::pair<qsizetype, qsizetype>> spans = arrayElementSpans(body);
-    if (spans.empty() || !QUtf8StringView(body).isValidUtf8())
-        return whole();
-    // Past the last element: the list's end, then nothing but spaces.
-    const QByteArrayView rest = QByteArrayView(body).sliced(spans.back().first + spans.back().second).trimmed();
-    if (rest != "]")
-        return whole();
     AuditLines out;
-    out.reserve(qsizetype(spans.size()));
-    QByteArray chunk;
-    for (std::size_t from = 0; from < spans.size(); from += kChunk) {
-        const std::size_t last = std::min(spans.size(), from + kChunk) - 1;
-        const qsizetype start = spans[from].first, end = spans[last].first + spans[last].second;
-        chunk.clear();
-        chunk += '[';
-        chunk += QByteArrayView(body).sliced(start, end - start);
-        chunk += ']';
-        QJsonParseError error{};
-        const QJsonDocument document = QJsonDocument::fromJson(chunk, &error);
-        if (error.error != QJsonParseError::NoError)
-            return whole();
-        for (const QJsonValue &v : document.array())
-            if (const std::optional<AuditLine> line = AuditLine::fromJson(v))
-                out.append(*line);
+    const auto take = [&out](const QJsonValue &v) {
+        if (const std::optional<AuditLine> line = AuditLine::fromJson(v))
+            out.append(*line);
+    };
+    if (eachListElement(body, [&out](qsizetype n) { out.reserve(n); }, take)) {
+        out.squeeze();
+        return out;
     }
-    out.squeeze();
-    return out;
+    try {
+        return readAudit(decodeReply(body));
+    } catch (const std::exception &error) {
+        return errorText(error);
+    }
+}
+
+std::variant<QList<AdminMember>, QString> readMembersReply(const QByteArray &body)
+{
+    return readListReply<AdminMember>(body, kUsersWhat, memberId);
 }
 
 ListKeys memberKeys(const QList<AdminMember> &members)
@@ -224,15 +231,20 @@ ListKeys memberKeys(const QList<AdminMember> &members)
     return ListKeys::of(std::move(keys));
 }
 
-std::variant<AdminLists, QString> readAdminLists(QJsonValue users, QJsonValue invites, std::optional<QByteArray> audit)
+std::variant<AdminLists, QString> readAdminLists(QByteArray users, QByteArray invites, std::optional<QByteArray> audit)
 {
     AdminLists lists;
-    auto members = readMembers(std::exchange(users, {}));
+    auto members = readMembersReply(std::exchange(users, {}));
     if (auto *error = std::get_if<QString>(&members))
         return *error;
     lists.members = std::get<0>(std::move(members));
     lists.memberKeys = memberKeys(lists.members);
-    auto codes = readInvites(std::exchange(invites, {}));
+    std::variant<QList<NetworkInvite>, QString> codes;
+    try {
+        codes = readInvites(decodeReply(std::exchange(invites, {})));
+    } catch (const std::exception &error) {
+        codes = errorText(error);
+    }
     if (auto *error = std::get_if<QString>(&codes))
         return *error;
     lists.invites = std::get<0>(std::move(codes));

@@ -99,10 +99,11 @@ std::variant<QList<AdminMember>, QString> readMembers(const QJsonValue &answer);
 std::variant<QList<AdminDevice>, QString> readDevices(const QJsonValue &answer);
 std::variant<QList<NetworkInvite>, QString> readInvites(const QJsonValue &answer);
 std::variant<AuditLines, QString> readAudit(const QJsonValue &answer);
-// The same from the answer's body, parsed a thousand lines at a time so that the JSON tree of a
-// long log never exists whole beside its lines; a body that is not a plain list is read whole,
-// for the same error.
+// The same from the answers' bodies, parsed a thousand elements at a time so that the JSON tree
+// of a long list never exists whole beside its rows; a body that is not a plain list is read
+// whole, for the same error.
 std::variant<AuditLines, QString> readAuditReply(const QByteArray &body);
+std::variant<QList<AdminMember>, QString> readMembersReply(const QByteArray &body);
 
 // Everything one page load brings; the audit stays absent when it was not asked for.
 struct AdminLists {
@@ -116,10 +117,9 @@ struct AdminLists {
 // The members' row keys: their ids.
 ListKeys memberKeys(const QList<AdminMember> &members);
 // The three answers of a load read together (on a worker for long ones); the first error's
-// text when any of them has the wrong shape. An absent audit body was not asked for. Each
-// answer is let go once read, so that a big network's trees are not all held beside its rows.
-std::variant<AdminLists, QString> readAdminLists(QJsonValue users, QJsonValue invites,
-                                                 std::optional<QByteArray> audit);
+// text when any of them has the wrong shape. An absent audit body was not asked for. Each body
+// is let go once read.
+std::variant<AdminLists, QString> readAdminLists(QByteArray users, QByteArray invites, std::optional<QByteArray> audit);
 
 // The controls a viewer gets on a member row. `viewerRole` is the user's network role, `myId`
 // the user's own account id.

@@ -12,55 +12,7 @@
 
 namespace {
 std::atomic<int> parsed{0};
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 } // namespace
-
-std::vector<std::pair<qsizetype, qsizetype>> arrayElementSpans(const QByteArray &json)
-{
-    std::vector<std::pair<qsizetype, qsizetype>> spans;
-    const char *p = json.constData();
-    const qsizetype n = json.size();
-    qsizetype i = 0;
-    while (i < n && isSpace(p[i]))
-        ++i;
-    if (i == n || p[i] != '[')
-        return {};
-    ++i;
-    int depth = 0;
-    bool inString = false;
-    qsizetype start = -1, last = -1;   // the element being read: its first and last byte
-    for (; i < n; ++i) {
-        const char c = p[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-            last = i;
-            continue;
-        }
-        if (isSpace(c))
-            continue;
-        if (depth == 0 && (c == ',' || c == ']')) {
-            if (start >= 0)
-                spans.emplace_back(start, last - start + 1);
-            start = -1;
-            if (c == ']')
-                return spans;
-            continue;
-        }
-        if (start < 0)
-            start = i;
-        last = i;
-        if (c == '"')
-            inString = true;
-        else if (c == '{' || c == '[')
-            ++depth;
-        else if (c == '}' || c == ']')
-            --depth;
-    }
-    return {};
-}
 
 QJsonObject TransferQueue::at(int index) const
 {

@@ -62,6 +62,7 @@ private Q_SLOTS:
     void compactAuditGivesBackEveryLine();
     void auditReadInChunksAsWhole_data();
     void auditReadInChunksAsWhole();
+    void membersReadInChunksAsWhole();
     void readersRefuseWrongShapesAndSkipBadElements();
     void pageLoadFailsOnAnyWrongAnswer();
     void confirmations();
@@ -375,6 +376,20 @@ void TestAdmin::auditReadInChunksAsWhole()
     QVERIFY(std::get<AuditLines>(chunked) == std::get<AuditLines>(whole));
 }
 
+// A repeated id is skipped across chunks too, and a list broken past the first chunk gives the
+// whole reading's error, not the members read so far.
+void TestAdmin::membersReadInChunksAsWhole()
+{
+    QByteArray body = "[";
+    for (int i = 0; i < 1500; ++i)
+        body += (i ? "," : "") + QStringLiteral(R"({"account":{"id":"u-%1","display_name":"N%2"}})").arg(i == 1200 ? 5 : i).arg(i).toUtf8();
+    const QList<AdminMember> chunked = std::get<0>(readMembersReply(body + "]"));
+    QCOMPARE(chunked, std::get<0>(readMembers(decodeReply(body + "]"))));
+    QCOMPARE(chunked.size(), 1499);
+    QCOMPARE(chunked.at(5).name, QStringLiteral("N5"));
+    QCOMPARE(std::get<QString>(readMembersReply(body + ",{]")), QStringLiteral("Réponse de l'agent illisible (JSON invalide)."));
+}
+
 void TestAdmin::readersRefuseWrongShapesAndSkipBadElements()
 {
     const auto wrong = readMembers(parse(R"({"users":[]})"));
@@ -400,15 +415,15 @@ void TestAdmin::readersRefuseWrongShapesAndSkipBadElements()
 
 void TestAdmin::pageLoadFailsOnAnyWrongAnswer()
 {
-    const QJsonValue users = parse(R"([{"account":{"id":"u-a"}}])"), invites = parse("[]");
-    const QByteArray audit("[]");
+    const QByteArray users(R"([{"account":{"id":"u-a"}}])"), invites("[]"), audit("[]");
     const auto moderator = std::get<AdminLists>(readAdminLists(users, invites, std::nullopt));
     QCOMPARE(moderator.members.size(), 1);
     QVERIFY(!moderator.audit);
     QVERIFY(std::get<AdminLists>(readAdminLists(users, invites, audit)).audit);
     QCOMPARE(std::get<QString>(readAdminLists(users, invites, QByteArray("{}"))),
              QStringLiteral("Réponse inattendue de l'agent : liste attendue pour /v1/admin/audit"));
-    QVERIFY(std::holds_alternative<QString>(readAdminLists(users, parse("{}"), audit)));
+    QVERIFY(std::holds_alternative<QString>(readAdminLists(users, "{}", audit)));
+    QCOMPARE(std::get<QString>(readAdminLists("[", invites, audit)), QStringLiteral("Réponse de l'agent illisible (JSON invalide)."));
 }
 
 void TestAdmin::confirmations()

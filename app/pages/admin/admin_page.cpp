@@ -154,21 +154,21 @@ QCoro::Task<> AdminPage::load()
     std::variant<AdminLists, QString> answer;
     try {
         // The requests run side by side; the audit log is asked for by administrators only.
-        QCoro::Task<QJsonValue> users = agent().coord("GET", usersPath);
-        QCoro::Task<QJsonValue> invites = agent().coord("GET", invitesPath);
+        QCoro::Task<QByteArray> users = agent().coordReply(usersPath);
+        QCoro::Task<QByteArray> invites = agent().coordReply(invitesPath);
         std::optional<QCoro::Task<QByteArray>> audit;
         if (admin)
             audit.emplace(agent().coordReply(auditPath));
-        QJsonValue usersValue = co_await users;
-        QJsonValue invitesValue = co_await invites;
+        QByteArray usersBody = co_await users;
+        QByteArray invitesBody = co_await invites;
         std::optional<QByteArray> auditBody;
         if (audit)
             auditBody = co_await *audit;
         if (!self)
             co_return;
-        // Long lists are read away from the window, which only takes the result; the answers
-        // go with them, to be let go there as soon as they are read.
-        answer = co_await QtConcurrent::run(&readAdminLists, std::move(usersValue), std::move(invitesValue),
+        // Long lists are read away from the window, which only takes the result; the bodies go
+        // with them, to be let go there as soon as they are read.
+        answer = co_await QtConcurrent::run(&readAdminLists, std::move(usersBody), std::move(invitesBody),
                                             std::move(auditBody));
     } catch (const std::exception &error) {
         answer = ::errorText(error);
