@@ -164,7 +164,7 @@ AuditLine AuditLines::at(qsizetype index) const
 {
     const Entry &e = _entries.at(index);
     const qsizetype end = index + 1 < _entries.size() ? _entries.at(index + 1).actor : _words.size();
-    const auto slice = [this](qsizetype from, qsizetype to) { return QStringView(_words).sliced(from, to - from).toString(); };
+    const auto slice = [this](qsizetype from, qsizetype to) { return QString::fromUtf8(_words.constData() + from, to - from); };
     return AuditLine{e.hasAt ? std::optional<qint64>(e.at) : std::nullopt, slice(e.actor, e.action),
                      slice(e.action, e.target), slice(e.target, end)};
 }
@@ -173,11 +173,11 @@ void AuditLines::append(const AuditLine &line)
 {
     Entry e{line.at.value_or(0), 0, 0, 0, line.at.has_value()};
     e.actor = quint32(_words.size());
-    _words += line.actor;
+    _words += line.actor.toUtf8();
     e.action = quint32(_words.size());
-    _words += line.action;
+    _words += line.action.toUtf8();
     e.target = quint32(_words.size());
-    _words += line.target;
+    _words += line.target.toUtf8();
     _entries.append(e);
 }
 

@@ -5,6 +5,7 @@
 #include "models/tone.h"
 
 #include <QJsonObject>
+#include <QByteArray>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -69,9 +70,9 @@ struct AuditLine {
     static std::optional<AuditLine> fromJson(const QJsonValue &value);
 };
 
-// The audit log held compactly: the words of every line in one text and, per line, its moment
-// and where its words start (a log of 50,000 lines is then a few megabytes, not three strings a
-// line); a line's texts are made when it is shown.
+// The audit log held compactly: the words of every line in one UTF-8 text and, per line, its
+// moment and where its words start (a log of 50,000 lines is then a few megabytes, not three
+// strings a line); a line's texts are made when it is shown.
 class AuditLines {
 public:
     qsizetype size() const { return _entries.size(); }
@@ -85,12 +86,12 @@ public:
 private:
     struct Entry {
         qint64 at;
-        quint32 actor, action, target;   // where each text starts; it ends where the next starts
+        quint32 actor, action, target;   // where each text starts, in bytes; it ends where the next starts
         bool hasAt;
         bool operator==(const Entry &) const = default;
     };
     QList<Entry> _entries;
-    QString _words;
+    QByteArray _words;
 };
 
 // Readers of whole answers: the error's text when the answer is not a list; elements that are
