@@ -105,7 +105,7 @@ void AuditLog::setLines(AuditLines lines, ListKeys keys)
 {
     _lines = std::move(lines);
     // Lines have no identity of their own: their place is their key.
-    if (keys.keys.size() != _lines.size())
+    if (keys.size() != _lines.size())
         keys = ListKeys::positions(_lines.size());
     _list->setKeys(std::move(keys));
     _list->setVisible(!_lines.isEmpty());
