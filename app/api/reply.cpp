@@ -101,10 +101,15 @@ std::vector<std::pair<qsizetype, qsizetype>> arrayElementSpans(const QByteArray 
 }
 
 bool eachListElement(const QByteArray &body, const std::function<void(qsizetype count)> &count,
-                 const std::function<void(const QJsonValue &)> &take)
+                     const std::function<void(const QJsonValue &)> &take)
+{
+    return eachListElement(body, arrayElementSpans(body), count, take);
+}
+
+bool eachListElement(const QByteArray &body, const std::vector<std::pair<qsizetype, qsizetype>> &spans,
+                     const std::function<void(qsizetype count)> &count, const std::function<void(const QJsonValue &)> &take)
 {
     constexpr std::size_t kChunk = 1000;
-    const std::vector<std::pair<qsizetype, qsizetype>> spans = arrayElementSpans(body);
     if (spans.empty() || !QUtf8StringView(body).isValidUtf8())
         return false;
     // Past the last element: the list's end, then nothing but spaces.

@@ -27,3 +27,6 @@ std::vector<std::pair<qsizetype, qsizetype>> arrayElementSpans(const QByteArray 
 // `count` learns the length before the first element.
 bool eachListElement(const QByteArray &body, const std::function<void(qsizetype count)> &count,
                      const std::function<void(const QJsonValue &)> &take);
+// The same over the body's element spans found already.
+bool eachListElement(const QByteArray &body, const std::vector<std::pair<qsizetype, qsizetype>> &spans,
+                     const std::function<void(qsizetype count)> &count, const std::function<void(const QJsonValue &)> &take);

@@ -62,6 +62,7 @@ int serveAgent(int argc, char **argv)
 struct Memory {
     double rssMb = 0, peakMb = 0;
     double heapMb = -1;   // what the allocator has handed out and not had back
+    double freeMb = -1;   // what it holds free, resident or not
 };
 
 Memory memory()
@@ -80,6 +81,7 @@ Memory memory()
 #if defined(__GLIBC__)
     const struct mallinfo2 heap = mallinfo2();
     m.heapMb = (heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
+    m.freeMb = heap.fordblks / (1024.0 * 1024.0);
 #endif
     return m;
 }
@@ -265,11 +267,17 @@ int runClient(int argc, char **argv, bool bridge, int lingerSeconds)
                .arg(agentProcess.heldMb(), 0, 'f', 1)
                .arg((bridge ? 3 : 2) * agentProcess.heldMb() + 60, 0, 'f', 0);
 #if defined(__GLIBC__)
-    // What giving freed pages back costs the window's thread, done after a long answer.
+    // What giving freed pages back costs the window's thread, done after a long answer, and how
+    // much of what stays resident was free memory the allocator still held.
     QElapsedTimer trim;
     trim.start();
     malloc_trim(0);
     out << QStringLiteral("  one trim of the heap on the window's thread: %1 ms\n").arg(trim.nsecsElapsed() / 1e6, 0, 'f', 2);
+    const Memory trimmed = memory();
+    out << QStringLiteral("  after it %1 MB resident, %2 MB free in the heap (%3 MB before it)\n")
+               .arg(trimmed.rssMb, 0, 'f', 1)
+               .arg(trimmed.freeMb, 0, 'f', 1)
+               .arg(after.freeMb, 0, 'f', 1);
 #endif
     return 0;
 }
