@@ -141,7 +141,8 @@ struct Decoded {
     std::exception_ptr error;
 };
 
-Decoded decodeAside(const QByteArray &bytes)
+// Takes the body over, so that the worker lets it go as soon as it is read.
+Decoded decodeAside(QByteArray bytes)
 {
     try {
         return {decodeReply(bytes), nullptr};
@@ -153,12 +154,12 @@ Decoded decodeAside(const QByteArray &bytes)
 
 QCoro::Task<QJsonValue> Agent::_call(QByteArray method, QString path, std::optional<QJsonValue> body, qint64 limit)
 {
-    const QByteArray bytes = co_await _exchange(std::move(method), std::move(path), std::move(body), limit);
+    QByteArray bytes = co_await _exchange(std::move(method), std::move(path), std::move(body), limit);
     if (bytes.size() < decodeAsideFrom)
         co_return decodeReply(bytes);
     // A long body is decoded on a worker thread, so the window keeps drawing meanwhile; its
     // failure comes back as the same error.
-    Decoded decoded = co_await QtConcurrent::run(&decodeAside, bytes);
+    Decoded decoded = co_await QtConcurrent::run(&decodeAside, std::move(bytes));
     if (decoded.error)
         std::rethrow_exception(decoded.error);
     co_return decoded.value;
@@ -308,6 +309,11 @@ QCoro::Task<QJsonValue> Agent::coord(QByteArray method, const QString &path, std
     if (!body && method != "GET")
         body = QJsonObject{};
     return _call(std::move(method), QStringLiteral("/api/coord") + path, std::move(body));
+}
+
+QCoro::Task<QByteArray> Agent::coordReply(const QString &path)
+{
+    return _exchange("GET", QStringLiteral("/api/coord") + path, std::nullopt, replyLimit);
 }
 
 QCoro::Task<QJsonObject> Agent::status()

@@ -37,6 +37,9 @@ public:
     QCoro::Task<QJsonValue> del(const QString &path);
     QCoro::Task<QJsonValue> coord(QByteArray method, const QString &path,
                                   std::optional<QJsonValue> body = std::nullopt);
+    // A GET to the coordinator as its reply body, unread, for a screen that reads a long answer
+    // away from the window without its whole JSON tree.
+    QCoro::Task<QByteArray> coordReply(const QString &path);
 
     // Replies beyond their limit are refused as they arrive: a status is small, a folder listing
     // may be long (100 000 entries take about 8 MB), anything else stays well under the default.

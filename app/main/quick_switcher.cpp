@@ -35,15 +35,10 @@ Page *pageAt(const Shell &shell, int slot)
     return shell.pageSlots() ? qobject_cast<Page *>(shell.pageSlots()->slot(slot)) : nullptr;
 }
 
-void addNamed(std::vector<SwitchItem> &items, SwitchItem::Kind kind, const QJsonArray &list, const char *nameKey,
-              int slot)
+void addNamed(std::vector<SwitchItem> &items, SwitchItem::Kind kind, const QList<SwitchName> &names, int slot)
 {
-    for (const QJsonValue &value : list) {
-        const QJsonObject o = json::object(value);
-        const QString name = json::toString(o.value(QLatin1String(nameKey)));
-        if (!name.isEmpty())
-            items.push_back({kind, name, {}, json::toString(o.value(QLatin1String("id"))), slot});
-    }
+    for (const SwitchName &named : names)
+        items.push_back({kind, named.name, {}, named.id, slot});
 }
 
 } // namespace
@@ -66,8 +61,8 @@ SwitchSources switchSources(const Shell &shell)
                 item.slot = slot;
                 items.push_back(std::move(item));
             }
-    sources.friends = shell.friendsRecord();
-    sources.groups = shell.groupsRecord();
+    sources.friends = shell.friendNames();
+    sources.groups = shell.groupNames();
     if (shell.canAgents())
         sources.me = shell.meRecord();
     return sources;
@@ -76,16 +71,14 @@ SwitchSources switchSources(const Shell &shell)
 std::vector<SwitchItem> switchItems(SwitchSources sources)
 {
     std::vector<SwitchItem> items = std::move(sources.pages);
-    addNamed(items, SwitchItem::Kind::person, json::array(sources.friends.value(QStringLiteral("friends"))),
-             "display_name", PageSlots::people);
-    addNamed(items, SwitchItem::Kind::group, json::array(sources.groups.value(QStringLiteral("groups"))), "name",
-             PageSlots::people);
+    addNamed(items, SwitchItem::Kind::person, sources.friends, PageSlots::people);
+    addNamed(items, SwitchItem::Kind::group, sources.groups, PageSlots::people);
     if (sources.me) {
         QJsonArray agents;
         for (const QJsonValue &device : json::array(sources.me->value(QStringLiteral("devices"))))
             if (json::isTrue(json::object(device).value(QStringLiteral("agent"))))
                 agents.append(device);
-        addNamed(items, SwitchItem::Kind::agent, agents, "name", PageSlots::agents);
+        addNamed(items, SwitchItem::Kind::agent, switchNames(agents, "name"), PageSlots::agents);
     }
     return items;
 }

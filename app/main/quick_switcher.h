@@ -12,7 +12,7 @@ class Shell;
 // the pages list (shares), and the last social load's records as copies that share their data.
 struct SwitchSources {
     std::vector<SwitchItem> pages;
-    QJsonObject friends, groups;
+    QList<SwitchName> friends, groups;
     std::optional<QJsonObject> me;   // only when the user may use agents
 };
 SwitchSources switchSources(const Shell &shell);

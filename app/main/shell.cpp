@@ -232,8 +232,8 @@ QCoro::Task<> Shell::_loadSocial()
         _notify(securityNotice(json::toString(unseen.at(i).toObject().value(QStringLiteral("text")))));
 
     _meRecord = me;
-    _friendsRecord = friends;
-    _groupsRecord = groups;
+    _friendNames = switchNames(json::array(friends.value(QStringLiteral("friends"))), "display_name");
+    _groupNames = switchNames(json::array(groups.value(QStringLiteral("groups"))), "name");
     _notices = unseen;
     _pending = total;
     if (const ScreenSpec *screen = screenAt(_page); screen && !gateOpen(screen->gate, staff(), canAgents()))

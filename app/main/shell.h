@@ -2,6 +2,7 @@
 
 #include "main/agent_state.h"
 #include "main/page_slots.h"
+#include "models/quick_switch.h"
 #include "pages/common/latest_answer.h"
 
 #include <QJsonArray>
@@ -47,9 +48,9 @@ public:
     AgentState state() const { return _state; }
     const QJsonObject &lastStatus() const { return _lastStatus; }
     const std::optional<QJsonObject> &meRecord() const { return _meRecord; }
-    // The last friends and groups answers of the social load (empty before the first).
-    const QJsonObject &friendsRecord() const { return _friendsRecord; }
-    const QJsonObject &groupsRecord() const { return _groupsRecord; }
+    // The named friends and groups of the last social load (empty before the first).
+    const QList<SwitchName> &friendNames() const { return _friendNames; }
+    const QList<SwitchName> &groupNames() const { return _groupNames; }
     // Why the last social load failed; none after one that worked.
     const std::optional<QString> &socialError() const { return _socialError; }
     int page() const { return _page; }
@@ -105,8 +106,8 @@ private:
     bool _starting = false;
     std::optional<QJsonObject> _meRecord;
     std::optional<QString> _socialError;
-    QJsonObject _friendsRecord;
-    QJsonObject _groupsRecord;
+    QList<SwitchName> _friendNames;
+    QList<SwitchName> _groupNames;
     int _pending = 0;
     QJsonArray _notices;
     int _pollCount = 0;

@@ -14,35 +14,61 @@ namespace {
 const QString kAdmin = QStringLiteral("admin");
 const QString kModerator = QStringLiteral("moderator");
 const QString kMember = QStringLiteral("member");
+constexpr const char *kUsersWhat = "/v1/admin/users";
+QString memberId(const AdminMember &m) { return m.id; }
 
 QString userPath(const AdminMember &member, const char *what)
 {
     return QStringLiteral("/v1/admin/users/") + encodePathSegment(member.id) + QLatin1Char('/') + QLatin1String(what);
 }
 
-// Reads a list answer element by element; `key` names an element, and an element whose name
-// was seen already is skipped.
+// Collects list elements one by one; `key` names an element, and an element whose name was
+// seen already is skipped.
+template <class Item, class Key>
+struct Collect {
+    Key key;
+    QList<Item> out;
+    QSet<QString> seen;
+    void operator()(const QJsonValue &v)
+    {
+        std::optional<Item> item = Item::fromJson(v);
+        if (!item)
+            return;
+        const QString name = key(*item);
+        if (!name.isNull()) {
+            if (seen.contains(name))
+                return;
+            seen.insert(name);
+        }
+        out.append(std::move(*item));
+    }
+};
+
+// Reads a list answer element by element.
 template <class Item, class Key>
 std::variant<QList<Item>, QString> readList(const QJsonValue &answer, const char *what, Key key)
 {
     try {
         const QJsonArray list = expectArray(answer, what);
-        QList<Item> out;
-        out.reserve(list.size());
-        QSet<QString> seen;
-        for (const QJsonValue &v : list) {
-            std::optional<Item> item = Item::fromJson(v);
-            if (!item)
-                continue;
-            const QString name = key(*item);
-            if (!name.isNull()) {
-                if (seen.contains(name))
-                    continue;
-                seen.insert(name);
-            }
-            out.append(std::move(*item));
-        }
-        return out;
+        Collect<Item, Key> collect{key, {}, {}};
+        collect.out.reserve(list.size());
+        for (const QJsonValue &v : list)
+            collect(v);
+        return std::move(collect.out);
+    } catch (const std::exception &error) {
+        return errorText(error);
+    }
+}
+
+// A list answer read from its body in chunks, or whole when it is not a plain list.
+template <class Item, class Key>
+std::variant<QList<Item>, QString> readListReply(const QByteArray &body, const char *what, Key key)
+{
+    Collect<Item, Key> collect{key, {}, {}};
+    if (eachListElement(body, [&collect](qsizetype n) { collect.out.reserve(n); }, std::ref(collect)))
+        return std::move(collect.out);
+    try {
+        return readList<Item>(decodeReply(body), what, key);
     } catch (const std::exception &error) {
         return errorText(error);
     }
@@ -121,7 +147,7 @@ std::optional<AuditLine> AuditLine::fromJson(const QJsonValue &value)
 
 std::variant<QList<AdminMember>, QString> readMembers(const QJsonValue &answer)
 {
-    return readList<AdminMember>(answer, "/v1/admin/users", [](const AdminMember &m) { return m.id; });
+    return readList<AdminMember>(answer, kUsersWhat, memberId);
 }
 
 std::variant<QList<AdminDevice>, QString> readDevices(const QJsonValue &answer)
@@ -134,10 +160,66 @@ std::variant<QList<NetworkInvite>, QString> readInvites(const QJsonValue &answer
     return readList<NetworkInvite>(answer, "/v1/admin/invites", [](const NetworkInvite &i) { return i.code; });
 }
 
-std::variant<QList<AuditLine>, QString> readAudit(const QJsonValue &answer)
+AuditLine AuditLines::at(qsizetype index) const
 {
-    // Lines have no identity: the same words twice are two events.
-    return readList<AuditLine>(answer, "/v1/admin/audit", [](const AuditLine &) { return QString(); });
+    const Entry &e = _entries.at(index);
+    const qsizetype end = index + 1 < _entries.size() ? _entries.at(index + 1).actor : _words.size();
+    const auto slice = [this](qsizetype from, qsizetype to) { return QString::fromUtf8(_words.constData() + from, to - from); };
+    return AuditLine{e.hasAt ? std::optional<qint64>(e.at) : std::nullopt, slice(e.actor, e.action),
+                     slice(e.action, e.target), slice(e.target, end)};
+}
+
+void AuditLines::append(const AuditLine &line)
+{
+    Entry e{line.at.value_or(0), 0, 0, 0, line.at.has_value()};
+    e.actor = quint32(_words.size());
+    _words += line.actor.toUtf8();
+    e.action = quint32(_words.size());
+    _words += line.action.toUtf8();
+    e.target = quint32(_words.size());
+    _words += line.target.toUtf8();
+    _entries.append(e);
+}
+
+std::variant<AuditLines, QString> readAudit(const QJsonValue &answer)
+{
+    // Lines have no identity: the same words twice are two events. Read straight into the
+    // compact log, with no list of full lines on the way.
+    try {
+        const QJsonArray list = expectArray(answer, "/v1/admin/audit");
+        AuditLines out;
+        out.reserve(list.size());
+        for (const QJsonValue &v : list)
+            if (const std::optional<AuditLine> line = AuditLine::fromJson(v))
+                out.append(*line);
+        out.squeeze();
+        return out;
+    } catch (const std::exception &error) {
+        return errorText(error);
+    }
+}
+
+std::variant<AuditLines, QString> readAuditReply(const QByteArray &body)
+{
+    AuditLines out;
+    const auto take = [&out](const QJsonValue &v) {
+        if (const std::optional<AuditLine> line = AuditLine::fromJson(v))
+            out.append(*line);
+    };
+    if (eachListElement(body, [&out](qsizetype n) { out.reserve(n); }, take)) {
+        out.squeeze();
+        return out;
+    }
+    try {
+        return readAudit(decodeReply(body));
+    } catch (const std::exception &error) {
+        return errorText(error);
+    }
+}
+
+std::variant<QList<AdminMember>, QString> readMembersReply(const QByteArray &body)
+{
+    return readListReply<AdminMember>(body, kUsersWhat, memberId);
 }
 
 ListKeys memberKeys(const QList<AdminMember> &members)
@@ -149,20 +231,25 @@ ListKeys memberKeys(const QList<AdminMember> &members)
     return ListKeys::of(std::move(keys));
 }
 
-std::variant<AdminLists, QString> readAdminLists(const QJsonValue &users, const QJsonValue &invites, const QJsonValue &audit)
+std::variant<AdminLists, QString> readAdminLists(QByteArray users, QByteArray invites, std::optional<QByteArray> audit)
 {
     AdminLists lists;
-    auto members = readMembers(users);
+    auto members = readMembersReply(std::exchange(users, {}));
     if (auto *error = std::get_if<QString>(&members))
         return *error;
     lists.members = std::get<0>(std::move(members));
     lists.memberKeys = memberKeys(lists.members);
-    auto codes = readInvites(invites);
+    std::variant<QList<NetworkInvite>, QString> codes;
+    try {
+        codes = readInvites(decodeReply(std::exchange(invites, {})));
+    } catch (const std::exception &error) {
+        codes = errorText(error);
+    }
     if (auto *error = std::get_if<QString>(&codes))
         return *error;
     lists.invites = std::get<0>(std::move(codes));
-    if (!audit.isUndefined()) {
-        auto lines = readAudit(audit);
+    if (audit) {
+        auto lines = readAuditReply(*std::exchange(audit, std::nullopt));
         if (auto *error = std::get_if<QString>(&lines))
             return *error;
         lists.audit = std::get<0>(std::move(lines));

@@ -5,6 +5,7 @@
 #include "models/tone.h"
 
 #include <QJsonObject>
+#include <QByteArray>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -69,18 +70,47 @@ struct AuditLine {
     static std::optional<AuditLine> fromJson(const QJsonValue &value);
 };
 
+// The audit log held compactly: the words of every line in one UTF-8 text and, per line, its
+// moment and where its words start (a log of 50,000 lines is then a few megabytes, not three
+// strings a line); a line's texts are made when it is shown.
+class AuditLines {
+public:
+    qsizetype size() const { return _entries.size(); }
+    bool isEmpty() const { return _entries.isEmpty(); }
+    AuditLine at(qsizetype index) const;
+    void reserve(qsizetype lines) { _entries.reserve(lines); }
+    void append(const AuditLine &line);
+    void squeeze() { _entries.squeeze(), _words.squeeze(); }
+    bool operator==(const AuditLines &) const = default;
+
+private:
+    struct Entry {
+        qint64 at;
+        quint32 actor, action, target;   // where each text starts, in bytes; it ends where the next starts
+        bool hasAt;
+        bool operator==(const Entry &) const = default;
+    };
+    QList<Entry> _entries;
+    QByteArray _words;
+};
+
 // Readers of whole answers: the error's text when the answer is not a list; elements that are
 // not what they should be are skipped, and so are repeated ids and codes (rows are known by them).
 std::variant<QList<AdminMember>, QString> readMembers(const QJsonValue &answer);
 std::variant<QList<AdminDevice>, QString> readDevices(const QJsonValue &answer);
 std::variant<QList<NetworkInvite>, QString> readInvites(const QJsonValue &answer);
-std::variant<QList<AuditLine>, QString> readAudit(const QJsonValue &answer);
+std::variant<AuditLines, QString> readAudit(const QJsonValue &answer);
+// The same from the answers' bodies, parsed a thousand elements at a time so that the JSON tree
+// of a long list never exists whole beside its rows; a body that is not a plain list is read
+// whole, for the same error.
+std::variant<AuditLines, QString> readAuditReply(const QByteArray &body);
+std::variant<QList<AdminMember>, QString> readMembersReply(const QByteArray &body);
 
 // Everything one page load brings; the audit stays absent when it was not asked for.
 struct AdminLists {
     QList<AdminMember> members;
     QList<NetworkInvite> invites;
-    std::optional<QList<AuditLine>> audit;
+    std::optional<AuditLines> audit;
     // The lists' row keys, indexed where the answers are read rather than on the window's thread.
     ListKeys memberKeys;
     ListKeys auditKeys;
@@ -88,9 +118,9 @@ struct AdminLists {
 // The members' row keys: their ids.
 ListKeys memberKeys(const QList<AdminMember> &members);
 // The three answers of a load read together (on a worker for long ones); the first error's
-// text when any of them has the wrong shape. An undefined audit answer was not asked for.
-std::variant<AdminLists, QString> readAdminLists(const QJsonValue &users, const QJsonValue &invites,
-                                                 const QJsonValue &audit);
+// text when any of them has the wrong shape. An absent audit body was not asked for. Each body
+// is let go once read.
+std::variant<AdminLists, QString> readAdminLists(QByteArray users, QByteArray invites, std::optional<QByteArray> audit);
 
 // The controls a viewer gets on a member row. `viewerRole` is the user's network role, `myId`
 // the user's own account id.

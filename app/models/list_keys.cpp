@@ -28,9 +28,17 @@ ListKeys ListKeys::of(QStringList keys)
 
 ListKeys ListKeys::positions(qsizetype count)
 {
-    QStringList keys;
-    keys.reserve(count);
-    for (qsizetype i = 0; i < count; ++i)
-        keys << QString::number(i);
-    return of(std::move(keys));
+    ListKeys out;
+    out.placed = count;
+    return out;
+}
+
+int ListKeys::indexOf(const QString &key) const
+{
+    if (!placed)
+        return index.value(key, -1);
+    // Only the very text `at` makes names a place ("07" or "+7" name none).
+    bool ok = false;
+    const qlonglong at = key.toLongLong(&ok);
+    return ok && at >= 0 && at < placed && QString::number(at) == key ? int(at) : -1;
 }

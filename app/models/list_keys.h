@@ -10,10 +10,18 @@
 struct ListKeys {
     QStringList keys;
     QHash<QString, int> index;
+    // Items known by their place alone: their keys ("0", "1", …) are made when asked for rather
+    // than held (a log of 50,000 lines would otherwise keep 50,000 strings and their index).
+    qsizetype placed = 0;
+
+    qsizetype size() const { return placed ? placed : keys.size(); }
+    QString at(qsizetype i) const { return placed ? QString::number(i) : keys.at(i); }
+    int indexOf(const QString &key) const;
+    bool sameAs(const ListKeys &other) const { return placed == other.placed && keys == other.keys; }
 
     // A repeated key is made unique (the first keeps it, the others get a suffix), so that every
     // item has its own place; this is the only place that handles repeats.
     static ListKeys of(QStringList keys);
-    // "0", "1", … for items whose only identity is their place (lines of a log).
+    // "0", "1", … for items whose only identity is their place (lines of a log), made on demand.
     static ListKeys positions(qsizetype count);
 };

@@ -1,5 +1,9 @@
 #include "models/quick_switch.h"
 
+#include "api/json.h"
+
+#include <QJsonObject>
+
 #include <algorithm>
 
 QString switchKindLabel(SwitchItem::Kind kind)
@@ -13,6 +17,18 @@ QString switchKindLabel(SwitchItem::Kind kind)
     case SwitchItem::Kind::agent: return QStringLiteral("Agent");
     }
     return {};
+}
+
+QList<SwitchName> switchNames(const QJsonArray &list, const char *nameKey)
+{
+    QList<SwitchName> out;
+    for (const QJsonValue &value : list) {
+        const QJsonObject o = json::object(value);
+        QString name = json::toString(o.value(QLatin1String(nameKey)));
+        if (!name.isEmpty())
+            out.append({json::toString(o.value(QLatin1String("id"))), std::move(name)});
+    }
+    return out;
 }
 
 QString foldForSearch(const QString &text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QJsonArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +18,16 @@ struct SwitchItem {
     QString id;       // what opening it needs: a share key, a user id…
     int slot = -1;    // the page that opens it
 };
+
+// A person or a group the switcher may open: all it keeps of the social answers, which it
+// would otherwise hold whole (a group of 5,000 members is megabytes of JSON tree).
+struct SwitchName {
+    QString id;
+    QString name;
+    bool operator==(const SwitchName &) const = default;
+};
+// The elements of `list` with a name under `nameKey`, in order; the nameless are left out.
+QList<SwitchName> switchNames(const QJsonArray &list, const char *nameKey);
 
 // "Page", "Partagé avec moi", "Mes partages", "Personne", "Groupe", "Agent".
 QString switchKindLabel(SwitchItem::Kind kind);

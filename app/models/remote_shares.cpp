@@ -40,22 +40,35 @@ QString RemoteShare::key() const
     return device + QLatin1Char('/') + shareId;
 }
 
-QList<RemoteShare> RemoteShare::listFromJson(const QJsonArray &array)
-{
+namespace {
+// A share sent twice is shown once, as first sent.
+struct ShareCollector {
     QList<RemoteShare> list;
-    list.reserve(array.size());
     QSet<QString> seen;
-    seen.reserve(array.size());
-    // A share sent twice is shown once, as first sent.
-    for (const QJsonValue &v : array) {
-        RemoteShare share = fromJson(v);
-        const QString key = share.key();
+    void reserve(qsizetype n)
+    {
+        list.reserve(n);
+        seen.reserve(n);
+    }
+    void operator()(const QJsonValue &v)
+    {
+        RemoteShare share = RemoteShare::fromJson(v);
+        QString key = share.key();
         if (seen.contains(key))
-            continue;
-        seen.insert(key);
+            return;
+        seen.insert(std::move(key));
         list.append(std::move(share));
     }
-    return list;
+};
+} // namespace
+
+QList<RemoteShare> RemoteShare::listFromJson(const QJsonArray &array)
+{
+    ShareCollector collect;
+    collect.reserve(array.size());
+    for (const QJsonValue &v : array)
+        collect(v);
+    return std::move(collect.list);
 }
 
 QString RemoteViewState::filterLabel() const
@@ -230,17 +243,28 @@ QList<SideEntry> sideEntries(const SidePanelData &data)
     return entries;
 }
 
-ShareSnapshot readShares(const QJsonArray &list, const QStringList &favorites, const QStringList &recents)
+namespace {
+ShareSnapshot snapshotOf(QList<RemoteShare> shares, const QStringList &favorites, const QStringList &recents)
 {
-    ShareSnapshot snapshot{RemoteShare::listFromJson(list), {}, {}, favorites, recents};
+    ShareSnapshot snapshot{std::move(shares), {}, {}, favorites, recents};
     snapshot.texts = shareTexts(snapshot.shares);
     snapshot.side = sidePanel(snapshot.shares, favorites, recents);
     return snapshot;
+}
+} // namespace
+
+ShareSnapshot readShares(const QJsonArray &list, const QStringList &favorites, const QStringList &recents)
+{
+    return snapshotOf(RemoteShare::listFromJson(list), favorites, recents);
 }
 
 std::variant<ShareSnapshot, QString> readSharesReply(const QByteArray &body, const QStringList &favorites,
                                                      const QStringList &recents)
 {
+    // A thousand shares at a time: the JSON tree of a long list never exists whole beside them.
+    ShareCollector collect;
+    if (eachListElement(body, [&collect](qsizetype n) { collect.reserve(n); }, std::ref(collect)))
+        return snapshotOf(std::move(collect.list), favorites, recents);
     try {
         return readShares(expectArray(decodeReply(body), "/api/remote"), favorites, recents);
     } catch (const std::exception &error) {

@@ -12,55 +12,7 @@
 
 namespace {
 std::atomic<int> parsed{0};
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 } // namespace
-
-std::vector<std::pair<qsizetype, qsizetype>> arrayElementSpans(const QByteArray &json)
-{
-    std::vector<std::pair<qsizetype, qsizetype>> spans;
-    const char *p = json.constData();
-    const qsizetype n = json.size();
-    qsizetype i = 0;
-    while (i < n && isSpace(p[i]))
-        ++i;
-    if (i == n || p[i] != '[')
-        return {};
-    ++i;
-    int depth = 0;
-    bool inString = false;
-    qsizetype start = -1, last = -1;   // the element being read: its first and last byte
-    for (; i < n; ++i) {
-        const char c = p[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-            last = i;
-            continue;
-        }
-        if (isSpace(c))
-            continue;
-        if (depth == 0 && (c == ',' || c == ']')) {
-            if (start >= 0)
-                spans.emplace_back(start, last - start + 1);
-            start = -1;
-            if (c == ']')
-                return spans;
-            continue;
-        }
-        if (start < 0)
-            start = i;
-        last = i;
-        if (c == '"')
-            inString = true;
-        else if (c == '{' || c == '[')
-            ++depth;
-        else if (c == '}' || c == ']')
-            --depth;
-    }
-    return {};
-}
 
 QJsonObject TransferQueue::at(int index) const
 {
@@ -78,15 +30,39 @@ int TransferQueue::parses() { return parsed.load(); }
 std::optional<TransferQueue> TransferQueue::fromBytes(const QByteArray &body)
 {
     parsed.fetch_add(1);
-    // The parsed tree is short-lived and several times the size of the text: what outlives it is
-    // sized before it is built and the rest made after it is gone, so its room goes back whole.
     TransferQueue queue;
     std::vector<std::pair<qsizetype, qsizetype>> all = arrayElementSpans(body);
     std::vector<quint8> allowed;
     std::vector<glance::Item> items;
     QStringList states;
-    queue.ids.reserve(all.size());
-    {
+    const auto reserve = [&](qsizetype n) {
+        queue.ids.reserve(std::size_t(n));
+        allowed.reserve(std::size_t(n));
+        items.reserve(std::size_t(n));
+        states.reserve(n);
+    };
+    const auto take = [&](const QJsonValue &value) {
+        const QJsonObject t = json::object(value);
+        queue.ids.push_back(transfers::id(t));
+        states.append(transfers::state(t));
+        queue.finished = queue.finished || transfers::isFinished(states.constLast());
+        quint8 mask = 0;
+        for (const BulkAction action : kBulkActions)
+            if (bulk::allows(action, t))
+                mask |= quint8(1u << int(action));
+        allowed.push_back(mask);
+        items.push_back(glance::itemOf(t));
+    };
+    // A thousand entries are parsed at a time: the tree of a long queue (several times its text)
+    // never exists whole, or every poll would swell the resident memory by that much.
+    if (eachListElement(body, all, reserve, take)) {
+        queue.body = body;
+    } else {
+        queue.ids.clear();
+        allowed.clear();
+        items.clear();
+        states.clear();
+        queue.finished = false;
         QJsonArray list;
         try {
             list = expectArray(decodeReply(body), "/api/transfers");
@@ -100,22 +76,9 @@ std::optional<TransferQueue> TransferQueue::fromBytes(const QByteArray &body)
             queue.body = json::compactText(QJsonDocument(list));
             all = arrayElementSpans(queue.body);
         }
-        queue.ids.reserve(std::size_t(list.size()));
-        allowed.reserve(std::size_t(list.size()));
-        items.reserve(std::size_t(list.size()));
-        states.reserve(list.size());
-        for (const QJsonValue &value : std::as_const(list)) {
-            const QJsonObject t = json::object(value);
-            queue.ids.push_back(transfers::id(t));
-            states.append(transfers::state(t));
-            queue.finished = queue.finished || transfers::isFinished(states.constLast());
-            quint8 mask = 0;
-            for (const BulkAction action : kBulkActions)
-                if (bulk::allows(action, t))
-                    mask |= quint8(1u << int(action));
-            allowed.push_back(mask);
-            items.push_back(glance::itemOf(t));
-        }
+        reserve(list.size());
+        for (const QJsonValue &value : std::as_const(list))
+            take(value);
     }
     QSet<qint64> seen;
     seen.reserve(qsizetype(queue.ids.size()));

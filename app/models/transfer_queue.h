@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/reply.h"
 #include "models/transfer_glance.h"
 
 #include <QByteArray>
@@ -41,5 +42,3 @@ struct TransferQueue {
     static int parses();
 };
 
-// Where each element of a well-formed JSON array lies in its text; empty when the text is not one.
-std::vector<std::pair<qsizetype, qsizetype>> arrayElementSpans(const QByteArray &json);

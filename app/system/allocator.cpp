@@ -11,9 +11,11 @@ void tuneAllocator()
 {
 #if defined(__GLIBC__)
     // glibc gives each thread that allocates its own arena, and what a worker frees after parsing
-    // a long answer stays in that arena for good. Two arenas keep the window's thread apart from
-    // the workers without one arena per worker; Windows has one process heap already.
-    mallopt(M_ARENA_MAX, 2);
+    // a long answer stays in that arena for good. One arena for all: the rows workers read live on
+    // in the window, and in an arena of their own the freed rows of a page left behind pinned
+    // pages that neither a trim nor the next answers gave back (about 10 MB a minute after leaving
+    // the administration, against 1 MB in one arena). Windows has one process heap already.
+    mallopt(M_ARENA_MAX, 1);
 #endif
 }
 

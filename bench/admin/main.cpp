@@ -39,7 +39,7 @@ struct Bytes {
 
 AdminLists read(const Bytes &b)
 {
-    return std::get<AdminLists>(readAdminLists(decodeReply(b.users), decodeReply(b.invites), decodeReply(b.audit)));
+    return std::get<AdminLists>(readAdminLists(b.users, b.invites, b.audit));
 }
 
 double scrollStep(AdminPage &page, LazyList *list)

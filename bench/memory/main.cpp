@@ -61,6 +61,8 @@ int serveAgent(int argc, char **argv)
 
 struct Memory {
     double rssMb = 0, peakMb = 0;
+    double heapMb = -1;   // what the allocator has handed out and not had back
+    double freeMb = -1;   // what it holds free, resident or not
 };
 
 Memory memory()
@@ -76,6 +78,11 @@ Memory memory()
         else if (line.startsWith("VmHWM:"))
             m.peakMb = kb();
     }
+#if defined(__GLIBC__)
+    const struct mallinfo2 heap = mallinfo2();
+    m.heapMb = (heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
+    m.freeMb = heap.fordblks / (1024.0 * 1024.0);
+#endif
     return m;
 }
 
@@ -201,10 +208,11 @@ int runClient(int argc, char **argv, bool bridge, int lingerSeconds)
                    : "without an accessibility bus\n");
     const auto report = [&](const QString &what) {
         const Memory m = memory();
-        out << QStringLiteral("  %1 %2 MB resident (peak %3 MB), %4 MB of JSON received, bound %5 MB\n")
+        out << QStringLiteral("  %1 %2 MB resident (peak %3 MB, heap in use %4 MB), %5 MB of JSON received, bound %6 MB\n")
                    .arg(what, -34)
                    .arg(m.rssMb, 6, 'f', 1)
                    .arg(m.peakMb, 6, 'f', 1)
+                   .arg(m.heapMb, 5, 'f', 1)
                    .arg(agentProcess.heldMb(), 5, 'f', 1)
                    .arg((bridge ? 3 : 2) * agentProcess.heldMb() + 60, 5, 'f', 0);
         out.flush();
@@ -246,22 +254,30 @@ int runClient(int argc, char **argv, bool bridge, int lingerSeconds)
     QTest::keyClick(&shell, Qt::Key_1, Qt::ControlModifier);
     settle(lingerSeconds * 1000);
     const Memory after = report(QStringLiteral("%1 s after leaving them").arg(lingerSeconds));
-    out << QStringLiteral("  before \"Administration\" %1 MB, %2 s after leaving it %3 MB (%4%5 MB; bound ±10)\n")
+    out << QStringLiteral("  before \"Administration\" %1 MB, %2 s after leaving it %3 MB (%4%5 MB; bound ±10; heap in use %6 → %7 MB)\n")
                .arg(beforeAdmin.rssMb, 0, 'f', 1)
                .arg(lingerSeconds)
                .arg(after.rssMb, 0, 'f', 1)
                .arg(after.rssMb >= beforeAdmin.rssMb ? QStringLiteral("+") : QString())
-               .arg(after.rssMb - beforeAdmin.rssMb, 0, 'f', 1);
+               .arg(after.rssMb - beforeAdmin.rssMb, 0, 'f', 1)
+               .arg(beforeAdmin.heapMb, 0, 'f', 1)
+               .arg(after.heapMb, 0, 'f', 1);
     out << QStringLiteral("  peak %1 MB for %2 MB of JSON (bound %3 MB)\n")
                .arg(peak, 0, 'f', 1)
                .arg(agentProcess.heldMb(), 0, 'f', 1)
                .arg((bridge ? 3 : 2) * agentProcess.heldMb() + 60, 0, 'f', 0);
 #if defined(__GLIBC__)
-    // What giving freed pages back costs the window's thread, done after a long answer.
+    // What giving freed pages back costs the window's thread, done after a long answer, and how
+    // much of what stays resident was free memory the allocator still held.
     QElapsedTimer trim;
     trim.start();
     malloc_trim(0);
     out << QStringLiteral("  one trim of the heap on the window's thread: %1 ms\n").arg(trim.nsecsElapsed() / 1e6, 0, 'f', 2);
+    const Memory trimmed = memory();
+    out << QStringLiteral("  after it %1 MB resident, %2 MB free in the heap (%3 MB before it)\n")
+               .arg(trimmed.rssMb, 0, 'f', 1)
+               .arg(trimmed.freeMb, 0, 'f', 1)
+               .arg(after.freeMb, 0, 'f', 1);
 #endif
     return 0;
 }

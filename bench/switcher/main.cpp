@@ -92,7 +92,7 @@ int main(int argc, char **argv)
     const auto remote = [&shell] {
         return shell.pageSlots() ? qobject_cast<RemotePage *>(shell.pageSlots()->slot(PageSlots::remote)) : nullptr;
     };
-    if (!waitFor([&] { return remote() && remote()->all().size() == kShares && !shell.friendsRecord().isEmpty(); })) {
+    if (!waitFor([&] { return remote() && remote()->all().size() == kShares && !shell.friendNames().isEmpty(); })) {
         QTextStream(stderr) << "the shares and people never came\n";
         return 1;
     }

@@ -336,6 +336,14 @@ void TestAgent::longBodiesDecodeAsShortOnesDo_data()
     QTest::newRow("long, not JSON") << QByteArray("<html>") + pad << QStringLiteral("Réponse de l'agent illisible (JSON invalide).");
     QTest::newRow("long, of another kind") << QByteArray(R"({"a":1})") + pad
                                           << QStringLiteral("Réponse inattendue de l'agent : liste attendue pour /api/shares");
+    // Read in place, without a copy through UTF-16: what that copy refused is still refused.
+    QTest::newRow("long, byte order mark first") << QByteArray("\xEF\xBB\xBF[{\"id\":1}]") + pad << QString();
+    QTest::newRow("long, invalid UTF-8") << QByteArray("[{\"id\":1,\"n\":\"\xC3\x28\"}]") + pad
+                                         << QStringLiteral("Réponse de l'agent illisible (UTF-8 invalide).");
+    QTest::newRow("long, encoded surrogate") << QByteArray("[{\"id\":1,\"n\":\"\xED\xA0\x80\"}]") + pad
+                                             << QStringLiteral("Réponse de l'agent illisible (UTF-8 invalide).");
+    QTest::newRow("long, a second value after the list") << QByteArray(R"([{"id":1}] [2])") + pad
+                                                         << QStringLiteral("Réponse de l'agent illisible (JSON invalide).");
 }
 
 void TestAgent::longBodiesDecodeAsShortOnesDo()

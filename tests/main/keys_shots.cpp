@@ -31,7 +31,7 @@ int main(int argc, char **argv)
     window.resize(1200, 800);
     window.show();
     Shell *shell = window.shell();
-    if (!QTest::qWaitFor([&] { return shell->state() == AgentState::ready && !shell->friendsRecord().isEmpty(); }, 20000)) {
+    if (!QTest::qWaitFor([&] { return shell->state() == AgentState::ready && !shell->friendNames().isEmpty(); }, 20000)) {
         err << "the pages never came\n";
         return 1;
     }

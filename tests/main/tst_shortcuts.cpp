@@ -81,7 +81,7 @@ private Q_SLOTS:
         QApplication::setActiveWindow(_shell.get());
         QVERIFY(QTest::qWaitForWindowActive(_shell.get()));
         QTRY_VERIFY(_shell->pageSlots() && _shell->currentView() == _shell->pageSlots());
-        QTRY_VERIFY(!_shell->friendsRecord().isEmpty());
+        QTRY_VERIFY(!_shell->friendNames().isEmpty());
     }
     void cleanup() { _shell.reset(); }
 

@@ -1,5 +1,8 @@
 #include "models/admin.h"
 
+#include "api/api_exception.h"
+#include "api/reply.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
@@ -56,6 +59,10 @@ private Q_SLOTS:
     void offeredRoles();
     void auditSpans_data();
     void auditSpans();
+    void compactAuditGivesBackEveryLine();
+    void auditReadInChunksAsWhole_data();
+    void auditReadInChunksAsWhole();
+    void membersReadInChunksAsWhole();
     void readersRefuseWrongShapesAndSkipBadElements();
     void pageLoadFailsOnAnyWrongAnswer();
     void confirmations();
@@ -314,6 +321,75 @@ void TestAdmin::auditSpans()
     QCOMPARE(shown, weights);
 }
 
+// The log keeps all lines' words in one text: each line must come back with its own words,
+// empty ones and the last line's included, and its moment or the lack of one.
+void TestAdmin::compactAuditGivesBackEveryLine()
+{
+    const QJsonValue answer = parse(R"([
+        {"at":1700000000,"actor":"Zoé","action":"a banni","target":"Léa 🙂"},
+        {"action":"redémarrage"},
+        {"at":0,"actor":"","action":"","target":""},
+        {"at":1700000060,"actor":"Bo","action":"a créé l'invitation","target":"X-1"}])");
+    const AuditLines lines = std::get<0>(readAudit(answer));
+    const QJsonArray elements = answer.toArray();
+    QCOMPARE(lines.size(), elements.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        QCOMPARE(lines.at(i), *AuditLine::fromJson(elements.at(i)));
+    QVERIFY(!lines.at(1).at);
+    QCOMPARE(lines.at(2).at, std::optional<qint64>(0));
+}
+
+// The log's body is parsed a thousand lines at a time: the lines, and the error of a body that
+// is not a plain list, are those of reading it whole.
+void TestAdmin::auditReadInChunksAsWhole_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QByteArray many = "[";
+    for (int i = 0; i < 2500; ++i)
+        many += (i ? "," : "") + QStringLiteral(R"( {"at":%1,"actor":"A\"%1","action":"a [fait] {x}","target":"é%1"})").arg(i).toUtf8();
+    QTest::newRow("over several chunks") << many + "]\n";
+    QTest::newRow("bad elements skipped") << QByteArray(R"([{"action":"a"}, "x", 3, null, {"actor":"b"}])");
+    QTest::newRow("empty list") << QByteArray("[]");
+    QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + many + "]";
+    QTest::newRow("not a list") << QByteArray(R"({"lines":[]})");
+    QTest::newRow("second value after the list") << many + "] []";
+    QTest::newRow("broken in a later chunk") << many + ", {\"at\":}]";
+    QTest::newRow("invalid UTF-8") << many + R"(, {"actor":")" + "\xC3\x28" + "\"}]";
+    QTest::newRow("empty body") << QByteArray();
+}
+
+void TestAdmin::auditReadInChunksAsWhole()
+{
+    QFETCH(QByteArray, body);
+    std::variant<AuditLines, QString> whole;
+    try {
+        whole = readAudit(decodeReply(body));
+    } catch (const std::exception &error) {
+        whole = errorText(error);
+    }
+    const std::variant<AuditLines, QString> chunked = readAuditReply(body);
+    if (const auto *error = std::get_if<QString>(&whole)) {
+        QCOMPARE(std::get<QString>(chunked), *error);
+        return;
+    }
+    QCOMPARE(std::get<AuditLines>(chunked).size(), std::get<AuditLines>(whole).size());
+    QVERIFY(std::get<AuditLines>(chunked) == std::get<AuditLines>(whole));
+}
+
+// A repeated id is skipped across chunks too, and a list broken past the first chunk gives the
+// whole reading's error, not the members read so far.
+void TestAdmin::membersReadInChunksAsWhole()
+{
+    QByteArray body = "[";
+    for (int i = 0; i < 1500; ++i)
+        body += (i ? "," : "") + QStringLiteral(R"({"account":{"id":"u-%1","display_name":"N%2"}})").arg(i == 1200 ? 5 : i).arg(i).toUtf8();
+    const QList<AdminMember> chunked = std::get<0>(readMembersReply(body + "]"));
+    QCOMPARE(chunked, std::get<0>(readMembers(decodeReply(body + "]"))));
+    QCOMPARE(chunked.size(), 1499);
+    QCOMPARE(chunked.at(5).name, QStringLiteral("N5"));
+    QCOMPARE(std::get<QString>(readMembersReply(body + ",{]")), QStringLiteral("Réponse de l'agent illisible (JSON invalide)."));
+}
+
 void TestAdmin::readersRefuseWrongShapesAndSkipBadElements()
 {
     const auto wrong = readMembers(parse(R"({"users":[]})"));
@@ -339,14 +415,15 @@ void TestAdmin::readersRefuseWrongShapesAndSkipBadElements()
 
 void TestAdmin::pageLoadFailsOnAnyWrongAnswer()
 {
-    const QJsonValue users = parse(R"([{"account":{"id":"u-a"}}])"), invites = parse("[]"), audit = parse("[]");
-    const auto moderator = std::get<AdminLists>(readAdminLists(users, invites, QJsonValue(QJsonValue::Undefined)));
+    const QByteArray users(R"([{"account":{"id":"u-a"}}])"), invites("[]"), audit("[]");
+    const auto moderator = std::get<AdminLists>(readAdminLists(users, invites, std::nullopt));
     QCOMPARE(moderator.members.size(), 1);
     QVERIFY(!moderator.audit);
     QVERIFY(std::get<AdminLists>(readAdminLists(users, invites, audit)).audit);
-    QCOMPARE(std::get<QString>(readAdminLists(users, invites, parse("{}"))),
+    QCOMPARE(std::get<QString>(readAdminLists(users, invites, QByteArray("{}"))),
              QStringLiteral("Réponse inattendue de l'agent : liste attendue pour /v1/admin/audit"));
-    QVERIFY(std::holds_alternative<QString>(readAdminLists(users, parse("{}"), audit)));
+    QVERIFY(std::holds_alternative<QString>(readAdminLists(users, "{}", audit)));
+    QCOMPARE(std::get<QString>(readAdminLists("[", invites, audit)), QStringLiteral("Réponse de l'agent illisible (JSON invalide)."));
 }
 
 void TestAdmin::confirmations()

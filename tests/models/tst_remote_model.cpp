@@ -1,5 +1,7 @@
 #include "models/remote_shares.h"
 
+#include "api/reply.h"
+
 #include <QJsonDocument>
 #include <QtTest>
 
@@ -235,6 +237,17 @@ void TestRemoteModel::readsSnapshotsFromReplies()
     QCOMPARE(std::get<QString>(notJson), QStringLiteral("Réponse de l'agent illisible (JSON invalide)."));
     const auto object = readSharesReply(R"({"shares":[]})", {}, {});
     QVERIFY(std::get<QString>(object).startsWith(QStringLiteral("Réponse inattendue de l'agent")));
+
+    // Long answers are read a thousand shares at a time: a share sent again in a later chunk is
+    // still shown once, as first sent, and a list broken past the first chunk is an error.
+    QByteArray many = "[";
+    for (int i = 0; i < 1500; ++i)
+        many += (i ? "," : "") + QStringLiteral(R"({"device_id":"d","share_id":"s%1","share_name":"N%2"})").arg(i == 1200 ? 3 : i).arg(i).toUtf8();
+    const auto chunked = std::get<ShareSnapshot>(readSharesReply(many + "]", {}, {}));
+    QCOMPARE(chunked.shares.size(), 1499);
+    QCOMPARE(chunked.shares.at(3).shareName, QStringLiteral("N3"));
+    QCOMPARE(names(chunked.shares), names(RemoteShare::listFromJson(decodeReply(many + "]").toArray())));
+    QCOMPARE(std::get<QString>(readSharesReply(many + ",{]", {}, {})), QStringLiteral("Réponse de l'agent illisible (JSON invalide)."));
 }
 
 QTEST_GUILESS_MAIN(TestRemoteModel)

@@ -12,6 +12,7 @@ private Q_SLOTS:
     void elementSpans_data();
     void elementSpans();
     void readsEntriesOnePerIdInOrder();
+    void longQueueReadInChunks();
     void textTheScanCannotFollowKeepsItsStrings();
     void refusesWhatIsNotAnArray_data();
     void refusesWhatIsNotAnArray();
@@ -66,6 +67,33 @@ void TestTransferQueue::readsEntriesOnePerIdInOrder()
     const std::optional<TransferQueue> none = TransferQueue::fromBytes(R"([{"id":1,"state":"running"}])");
     QVERIFY(none && !none->finished);
     QCOMPARE(TransferQueue::read(whole).keys, queue->keys);
+}
+
+// A long queue is parsed a thousand entries at a time: a repeat in a later chunk keeps the
+// first place, each entry still lies where the text has it, and a break past the first chunk
+// refuses the whole answer.
+void TestTransferQueue::longQueueReadInChunks()
+{
+    QByteArray body = "[";
+    std::vector<qint64> ids;
+    QStringList keys;
+    for (int i = 0; i < 2500; ++i) {
+        const qint64 id = i == 1500 ? 10 : i + 1;
+        ids.push_back(id);
+        if (i != 1500)
+            keys << QString::number(id);
+        body += (i ? ",\n " : "") + QStringLiteral(R"({"id":%1,"state":"%2","name":"n%3"})")
+                                        .arg(id).arg(i == 2499 ? "done" : "running").arg(i).toUtf8();
+    }
+    const std::optional<TransferQueue> queue = TransferQueue::fromBytes(body + "]");
+    QVERIFY(queue);
+    QCOMPARE(queue->ids, ids);
+    QCOMPARE(queue->keys, keys);
+    QVERIFY(queue->finished);
+    const QJsonArray whole = QJsonDocument::fromJson(body + "]").array();
+    QCOMPARE(queue->at(9), whole.at(9).toObject());
+    QCOMPARE(queue->at(2400), whole.at(2401).toObject());
+    QVERIFY(!TransferQueue::fromBytes(body + ",{]"));
 }
 
 // A body that starts with a byte order mark is not followed element by element, so the list is

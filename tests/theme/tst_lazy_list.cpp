@@ -63,6 +63,7 @@ private Q_SLOTS:
     void anUpdateThatHidesTheFocusedControl_data();
     void anUpdateThatHidesTheFocusedControl();
     void repeatedKeysTakeOneRowEach();
+    void placedKeysNameEveryItem();
     void aShrunkListReadWhileHidden();
 
 private:
@@ -526,6 +527,34 @@ void TestLazyList::repeatedKeysTakeOneRowEach()
         rows.insert(row(i));
     }
     QCOMPARE(rows.size(), 5);
+}
+
+// A list known by place holds no key strings, yet every item is named by its place, a longer
+// list keeps the rows of the places it had, and a text that is not a place names nothing.
+void TestLazyList::placedKeysNameEveryItem()
+{
+    const ListKeys placed = ListKeys::positions(12);
+    QVERIFY(placed.keys.isEmpty() && placed.index.isEmpty());
+    QCOMPARE(placed.size(), 12);
+    QCOMPARE(placed.at(11), QStringLiteral("11"));
+    QCOMPARE(placed.indexOf(QStringLiteral("11")), 11);
+    for (const char *stranger : {"12", "-1", "07", "+7", " 7", "x", ""})
+        QCOMPARE(placed.indexOf(QString::fromLatin1(stranger)), -1);
+
+    _names.clear();
+    for (int i = 0; i < 12; ++i)
+        _names << QStringLiteral("ligne %1").arg(i);
+    _list->setKeys(ListKeys::positions(12));
+    QCOMPARE(_list->count(), 12);
+    QVERIFY(row(0));
+    QCOMPARE(row(0)->open->text(), _names.at(0));
+    QWidget *first = row(0);
+    _names << QStringLiteral("ligne 12");
+    _list->setKeys(ListKeys::positions(13));
+    QCOMPARE(_list->count(), 13);
+    QCOMPARE(row(0), first);
+    QCOMPARE(_list->keyAt(12), QStringLiteral("12"));
+    QCOMPARE(_list->indexOf(QStringLiteral("12")), 12);
 }
 
 // A list whose items shrank while it is hidden: a screen reader sees the new count and names,

@@ -154,20 +154,22 @@ QCoro::Task<> AdminPage::load()
     std::variant<AdminLists, QString> answer;
     try {
         // The requests run side by side; the audit log is asked for by administrators only.
-        QCoro::Task<QJsonValue> users = agent().coord("GET", usersPath);
-        QCoro::Task<QJsonValue> invites = agent().coord("GET", invitesPath);
-        std::optional<QCoro::Task<QJsonValue>> audit;
+        QCoro::Task<QByteArray> users = agent().coordReply(usersPath);
+        QCoro::Task<QByteArray> invites = agent().coordReply(invitesPath);
+        std::optional<QCoro::Task<QByteArray>> audit;
         if (admin)
-            audit.emplace(agent().coord("GET", auditPath));
-        const QJsonValue usersValue = co_await users;
-        const QJsonValue invitesValue = co_await invites;
-        QJsonValue auditValue(QJsonValue::Undefined);
+            audit.emplace(agent().coordReply(auditPath));
+        QByteArray usersBody = co_await users;
+        QByteArray invitesBody = co_await invites;
+        std::optional<QByteArray> auditBody;
         if (audit)
-            auditValue = co_await *audit;
+            auditBody = co_await *audit;
         if (!self)
             co_return;
-        // Long lists are read away from the window, which only takes the result.
-        answer = co_await QtConcurrent::run(&readAdminLists, usersValue, invitesValue, auditValue);
+        // Long lists are read away from the window, which only takes the result; the bodies go
+        // with them, to be let go there as soon as they are read.
+        answer = co_await QtConcurrent::run(&readAdminLists, std::move(usersBody), std::move(invitesBody),
+                                            std::move(auditBody));
     } catch (const std::exception &error) {
         answer = ::errorText(error);
     }
@@ -262,7 +264,7 @@ void AdminPage::_renderTab()
         _invitesPane->setInvites(_invites.value_or(QList<NetworkInvite>{}));
         break;
     case auditTab:
-        _auditPane->setLines(_audit.value_or(QList<AuditLine>{}), _auditKeys);
+        _auditPane->setLines(_audit.value_or(AuditLines{}), _auditKeys);
         if (const std::optional<int> scroll = std::exchange(_auditScroll, std::nullopt))
             _auditPane->list()->setScrollValue(*scroll);
         break;

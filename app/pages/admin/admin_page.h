@@ -58,7 +58,7 @@ public:
     void setTab(int tab);
     std::optional<QList<AdminMember>> members() const { return _members; }
     std::optional<QList<NetworkInvite>> invites() const { return _invites; }
-    std::optional<QList<AuditLine>> audit() const { return _audit; }
+    std::optional<AuditLines> audit() const { return _audit; }
     std::optional<QString> errorText() const { return _error; }
     FTabs *tabs() const { return _tabs; }
     LazyList *memberList() const { return _memberList; }
@@ -78,7 +78,7 @@ private:
     QString _coordinator;
     std::optional<QList<AdminMember>> _members;
     std::optional<QList<NetworkInvite>> _invites;
-    std::optional<QList<AuditLine>> _audit;
+    std::optional<AuditLines> _audit;
     ListKeys _memberKeys;
     ListKeys _auditKeys;
     std::optional<QString> _error;

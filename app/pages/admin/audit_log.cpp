@@ -92,17 +92,20 @@ AuditLog::AuditLog(QWidget *parent)
     _list->setDelegate({
         [](int) { return new AuditRow; },
         [this](QWidget *row, int index) { static_cast<AuditRow *>(row)->setLine(_lines.at(index)); },
-        [this](int index) -> QString { return humanDate(_lines.at(index).at) + QLatin1Char(' ') + auditText(_lines.at(index)); },
+        [this](int index) -> QString {
+            const AuditLine line = _lines.at(index);
+            return humanDate(line.at) + QLatin1Char(' ') + auditText(line);
+        },
     });
     column->addWidget(_list, 1);
     setLines({});
 }
 
-void AuditLog::setLines(QList<AuditLine> lines, ListKeys keys)
+void AuditLog::setLines(AuditLines lines, ListKeys keys)
 {
     _lines = std::move(lines);
     // Lines have no identity of their own: their place is their key.
-    if (keys.keys.size() != _lines.size())
+    if (keys.size() != _lines.size())
         keys = ListKeys::positions(_lines.size());
     _list->setKeys(std::move(keys));
     _list->setVisible(!_lines.isEmpty());

@@ -34,12 +34,12 @@ class AuditLog : public QWidget {
 public:
     explicit AuditLog(QWidget *parent = nullptr);
     // `keys` are the lines' places, indexed beforehand for a long log (made here otherwise).
-    void setLines(QList<AuditLine> lines, ListKeys keys = {});
-    const QList<AuditLine> &lines() const { return _lines; }
+    void setLines(AuditLines lines, ListKeys keys = {});
+    const AuditLines &lines() const { return _lines; }
     LazyList *list() const { return _list; }
 
 private:
-    QList<AuditLine> _lines;
+    AuditLines _lines;
     ToneLabel *_none;
     LazyList *_list;
 };

@@ -127,16 +127,16 @@ void LazyList::setKeys(ListKeys prepared)
     int anchorDelta = 0;
     // At the very top the list stays at the top, so what arrives first is seen.
     if (const int first = _geo.firstFrom(scrollValue()); first >= 0 && scrollValue() > 0) {
-        anchor = keys().at(first);
+        anchor = _geo.keyAt(first);
         anchorDelta = itemTop(first) - scrollValue();
     }
     QWidget *focus = QApplication::focusWidget();
     const int focusAt = focus ? _indexOfWidget(focus) : -1;
-    const QString focusKey = focusAt >= 0 ? keys().at(focusAt) : QString();
+    const QString focusKey = focusAt >= 0 ? _geo.keyAt(focusAt) : QString();
 
     {
         ListUpdate update(this);
-        if (prepared.keys != keys()) {
+        if (!prepared.sameAs(_geo.listKeys())) {
             _geo.swapKeys(std::move(prepared));
             for (const auto &[key, row] : _rows.built())
                 if (indexOf(key) < 0)
@@ -183,7 +183,7 @@ void LazyList::rebind(const QString &key)
 
 QWidget *LazyList::rowAt(int index) const
 {
-    return index >= 0 && index < count() ? _rows.row(keys().at(index)) : nullptr;
+    return index >= 0 && index < count() ? _rows.row(_geo.keyAt(index)) : nullptr;
 }
 
 int LazyList::rowWidgetCount() const { return _rows.widgetCount(); }
@@ -282,7 +282,7 @@ bool LazyList::_placeRows()
     bool changed = false;
     const int rowWidth = _geo.rowWidth();
     for (int index = from; index < to; ++index) {
-        const QString &key = keys().at(index);
+        const QString &key = _geo.keyAt(index);
         if (!_rows.has(key)) {
             _take(key, index);
             membership = true;
@@ -352,10 +352,10 @@ QWidget *LazyList::ensureVisible(int index)
         else if (r.bottom() > y + page)
             setScrollValue(r.bottom() + 1 - page + margins.bottom());
         _layout();
-        if (_rows.has(keys().at(index)) && _itemRect(index) == r)
+        if (_rows.has(_geo.keyAt(index)) && _itemRect(index) == r)
             break;
     }
-    return _rows.row(keys().at(index));
+    return _rows.row(_geo.keyAt(index));
 }
 
 void LazyList::_syncFocusPolicy()

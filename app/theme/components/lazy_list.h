@@ -63,7 +63,9 @@ public:
     void setFitContent(int maxHeight);
 
     int count() const { return _geo.count(); }
+    // The held keys, empty for a list known by place; keyAt names any item of either.
     const QStringList &keys() const { return _geo.keys(); }
+    QString keyAt(int index) const { return _geo.keyAt(index); }
     // The row built for an item, or nothing.
     QWidget *rowFor(const QString &key) const { return _rows.row(key); }
     QWidget *rowAt(int index) const;

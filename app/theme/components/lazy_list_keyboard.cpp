@@ -116,7 +116,7 @@ bool LazyList::_focusFrom(int index, int step, bool lastControl)
         _moving = true;
         (lastControl ? stops.last() : stops.first())->setFocus(lastControl ? Qt::BacktabFocusReason : Qt::TabFocusReason);
         _moving = false;
-        _current = keys().at(i);
+        _current = _geo.keyAt(i);
         return true;
     }
     // Nothing near takes the keyboard: the view goes back to where it was.
@@ -220,7 +220,7 @@ bool LazyList::eventFilter(QObject *watched, QEvent *event)
             }
         }
         if (index >= 0)
-            _current = keys().at(index);
+            _current = _geo.keyAt(index);
         break;
     }
     case QEvent::KeyPress: {

@@ -53,7 +53,7 @@ public:
     {
         if (index < 0 || index >= list()->count())
             return nullptr;
-        const QString &key = list()->keys().at(index);
+        const QString key = list()->keyAt(index);
         if (QWidget *row = list()->rowFor(key))
             return QAccessible::queryAccessibleInterface(row);
         return viewport()->pendingItem(key);

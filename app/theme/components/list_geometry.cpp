@@ -58,8 +58,8 @@ bool ListGeometry::measured(const QString &key, int height)
 
 void ListGeometry::dropStaleHeights()
 {
-    if (_measured.size() > 2 * _keys.keys.size() + 64)
-        _measured.removeIf([this](const QHash<QString, int>::iterator it) { return !_keys.index.contains(it.key()); });
+    if (_measured.size() > 2 * _keys.size() + 64)
+        _measured.removeIf([this](const QHash<QString, int>::iterator it) { return _keys.indexOf(it.key()) < 0; });
 }
 
 int ListGeometry::columns() const
@@ -82,8 +82,8 @@ void ListGeometry::_offsets() const
     _tops.assign(std::size_t(lines) + 1, tiled() ? _tiles.height : estimate);
     if (!tiled()) {
         for (auto it = _measured.cbegin(); it != _measured.cend(); ++it)
-            if (const auto at = _keys.index.constFind(it.key()); at != _keys.index.cend() && at.value() < lines)
-                _tops[std::size_t(at.value())] = it.value();
+            if (const int at = _keys.indexOf(it.key()); at >= 0 && at < lines)
+                _tops[std::size_t(at)] = it.value();
     }
     int y = _margins.top() + (_card ? 1 : 0);
     for (std::size_t line = 0; line < std::size_t(lines); ++line)

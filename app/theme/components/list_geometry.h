@@ -22,9 +22,12 @@ int tileColumns(int width, int maxWidth, int gap);
 // numbers, no widget: the list asks it where things go and tells it what it measured.
 class ListGeometry {
 public:
+    // Held keys; empty for a list known by place (keyAt names every item either way).
     const QStringList &keys() const { return _keys.keys; }
-    int count() const { return int(_keys.keys.size()); }
-    int indexOf(const QString &key) const { return _keys.index.value(key, -1); }
+    const ListKeys &listKeys() const { return _keys; }
+    QString keyAt(int index) const { return _keys.at(index); }
+    int count() const { return int(_keys.size()); }
+    int indexOf(const QString &key) const { return _keys.indexOf(key); }
     // Takes new keys and gives back the old ones.
     ListKeys swapKeys(ListKeys keys);
 

@@ -53,8 +53,8 @@ inline QString dialogTitle(QDialog *dialog) { return dialog->findChild<QLabel *>
 inline QStringList auditShown(const AdminPage &page)
 {
     QStringList out;
-    const QList<AuditLine> &lines = page.auditPane()->lines();
-    for (const AuditLine &line : lines)
-        out << auditText(line);
+    const AuditLines &lines = page.auditPane()->lines();
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        out << auditText(lines.at(i));
     return out;
 }
