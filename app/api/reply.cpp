@@ -66,6 +66,7 @@ std::vector<std::pair<qsizetype, qsizetype>> arrayElementSpans(const QByteArray 
     ++i;
     int depth = 0;
     bool inString = false;
+    bool afterComma = false;           // an element must follow: "[,", ",," and ",]" are not JSON
     qsizetype start = -1, last = -1;   // the element being read: its first and last byte
     for (; i < n; ++i) {
         const char c = p[i];
@@ -82,6 +83,9 @@ std::vector<std::pair<qsizetype, qsizetype>> arrayElementSpans(const QByteArray 
         if (depth == 0 && (c == ',' || c == ']')) {
             if (start >= 0)
                 spans.emplace_back(start, last - start + 1);
+            else if (c == ',' || afterComma)
+                return {};
+            afterComma = c == ',';
             start = -1;
             if (c == ']')
                 return spans;
@@ -112,9 +116,16 @@ bool eachListElement(const QByteArray &body, const std::vector<std::pair<qsizety
     constexpr std::size_t kChunk = 1000;
     if (spans.empty() || !QUtf8StringView(body).isValidUtf8())
         return false;
-    // Past the last element: the list's end, then nothing but spaces.
-    if (QByteArrayView(body).sliced(spans.back().first + spans.back().second).trimmed() != "]")
+    // Past the last element: the list's end, then nothing but JSON's four spaces (a vertical
+    // tab or a form feed would pass Qt's trim but not its parser).
+    qsizetype at = spans.back().first + spans.back().second;
+    while (at < body.size() && isSpace(body[at]))
+        ++at;
+    if (at == body.size() || body[at] != ']')
         return false;
+    while (++at < body.size())
+        if (!isSpace(body[at]))
+            return false;
     count(qsizetype(spans.size()));
     QByteArray chunk;
     for (std::size_t from = 0; from < spans.size(); from += kChunk) {

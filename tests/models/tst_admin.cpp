@@ -353,6 +353,10 @@ void TestAdmin::auditReadInChunksAsWhole_data()
     QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + many + "]";
     QTest::newRow("not a list") << QByteArray(R"({"lines":[]})");
     QTest::newRow("second value after the list") << many + "] []";
+    // Spaces to Qt's trim but not to JSON.
+    QTest::newRow("vertical tab after the list") << many + "]\v";
+    QTest::newRow("form feed before its end") << many + "\f]";
+    QTest::newRow("a comma with nothing after it") << many + ",]";
     QTest::newRow("broken in a later chunk") << many + ", {\"at\":}]";
     QTest::newRow("invalid UTF-8") << many + R"(, {"actor":")" + "\xC3\x28" + "\"}]";
     QTest::newRow("empty body") << QByteArray();

@@ -32,6 +32,9 @@ void TestTransferQueue::elementSpans_data()
         << QStringList{R"({"a":[1,[2,3]],"b":{"c":[]}})", "[[]]"};
     QTest::newRow("not an array") << QByteArray(R"({"a":1})") << QStringList{};
     QTest::newRow("cut short") << QByteArray(R"([{"a":1},)") << QStringList{};
+    QTest::newRow("a comma first") << QByteArray(R"([,""])") << QStringList{};
+    QTest::newRow("two commas") << QByteArray("[1, ,2]") << QStringList{};
+    QTest::newRow("a comma last") << QByteArray("[1,]") << QStringList{};
 }
 
 void TestTransferQueue::elementSpans()
