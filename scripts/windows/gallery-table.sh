@@ -11,13 +11,15 @@ echo "## Windows"
 echo
 echo "The installed Windows program under wine (in wine's own desktop, which draws no frame shadow),"
 echo "against the development agent, at 100 % and at 150 % (wine's \`LogPixels\` 144): each page, then"
-echo "the quick switcher, the send dialog of files handed over and a confirmation. Remade by"
+echo "the quick switcher, the send dialog of files handed over, the share editor, an agent's folder"
+echo "picker and a confirmation. Remade by"
 echo "\`scripts/windows/gallery.sh\`."
 echo
 echo "| Page or dialog | Linux | Windows, clair | Windows, sombre | 150 %, clair | 150 %, sombre |"
 echo "|---|---|---|---|---|---|"
 for page in remote:window shares:my-shares-list agents:agents-list people:people-friends transfers:transfers \
-  settings:settings-top admin:admin-members joining:joining switcher:switcher send:send confirm:confirm; do
+  settings:settings-top admin:admin-members joining:joining switcher:switcher send:send share-editor:my-shares-editor \
+  folder-picker:agents-picker confirm:confirm; do
   slot=${page%%:*} linux=${page#*:}
   row="| \`$slot\` | $(cell "$linux-light.png" "$linux, Linux")"
   for variant in light dark light@150 dark@150; do

@@ -63,8 +63,8 @@ def dialog_rect(state, dialog):
 
 
 def dialogs(suite: Suite, appearance: str, suffix: str, out: Path, probe: Probe):
-    """The quick switcher, the send dialog of files handed over by a second start, and a
-    confirmation, each shot where it shows over the window."""
+    """The quick switcher, the send dialog of files handed over by a second start, the share
+    editor, an agent's folder picker and a confirmation, each shot where it shows over the window."""
     def shot(name, object_name, open_it):
         open_it()
         state = probe.wait(f"the dialog {object_name}", lambda s: any(w.get("shown") for w in widgets(s, object=object_name)), 30)
@@ -86,6 +86,27 @@ def dialogs(suite: Suite, appearance: str, suffix: str, out: Path, probe: Probe)
         path.write_bytes(b"0" * 2048)
     shot("send", "sendDialog",
          lambda: suite.prefix.run([PROGRAM, "--send"] + ["C:\\FenuJourney\\" + p.name for p in files], timeout=60))
+
+    def edit_share():
+        open_page(probe, "shares", "Mes partages")
+        button = settled(probe, "a share's edit button",
+                         lambda s: next((w for w in widgets(s, object="edit") if w.get("shown")), None))
+        click_until(probe, "the share editor", button, lambda s: widgets(s, object="shareEditor"))
+    shot("share-editor", "shareEditor", edit_share)
+
+    def pick_folder():
+        open_page(probe, "agents", "Agents")
+        row = settled(probe, "an agent's row",
+                      lambda s: next((w for w in widgets(s, object="agentRow") if w.get("shown")), None))
+        click_until(probe, "the agent's page", row,
+                    lambda s: any(w.get("shown") for w in widgets(s, object="agentDetail")))
+
+        def share_button(s):
+            detail = [w for w in widgets(s, object="agentDetail") if w.get("shown")]
+            return next((w for w in widgets(s, object="share") if w.get("shown") and detail and inside(w, detail[0])), None)
+        button = settled(probe, "the agent's share button", share_button)
+        click_until(probe, "the folder picker", button, lambda s: widgets(s, object="folderPicker"))
+    shot("folder-picker", "folderPicker", pick_folder)
 
     def revoke():
         open_page(probe, "settings", "Réglages")
