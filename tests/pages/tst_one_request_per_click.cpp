@@ -5,6 +5,7 @@
 #include "api/agent.h"
 #include "await_task.h"
 #include "browser/browser_fixture.h"
+#include "card_button.h"
 #include "dialog_helpers.h"
 #include "fake_agent.h"
 #include "fake_native.h"
@@ -170,17 +171,6 @@ private:
         return nullptr;
     }
 
-    // A transfer card's button by its tooltip, if the card of that transfer is built.
-    static QAbstractButton *cardButton(TransfersPage &page, qint64 id, const QString &tooltip)
-    {
-        TransferCard *card = page.card(id);
-        if (!card)
-            return nullptr;
-        for (QAbstractButton *b : card->findChildren<QAbstractButton *>())
-            if (b->toolTip() == tooltip)
-                return b;
-        return nullptr;
-    }
 
     static int sentTo(FakeAgent &fake, const QString &path)
     {

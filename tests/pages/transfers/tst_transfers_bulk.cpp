@@ -1,9 +1,9 @@
 #include "api/transfer_reader.h"
 #include "api/agent.h"
 #include "await_task.h"
+#include "card_button.h"
 #include "fake_agent.h"
 #include "main/toast.h"
-#include "pages/transfers/transfer_card.h"
 #include "pages/transfers/transfers_page.h"
 #include "sentinel.h"
 #include "theme/components/lazy_list.h"
@@ -129,17 +129,6 @@ void TestTransfersBulk::sendsForEligibleOnlyFourAtOnceThenReloadsOnce()
     QCOMPARE(currentToast(&page), QStringLiteral("4 transferts relancés, 1 a échoué"));
     QVERIFY(page.bulkButton(BulkAction::retryFailed)->isEnabled());
 }
-
-namespace {
-QAbstractButton *cardButton(TransfersPage &page, qint64 id, const QString &tooltip)
-{
-    if (TransferCard *card = page.card(id))
-        for (QAbstractButton *b : card->findChildren<QAbstractButton *>())
-            if (b->toolTip() == tooltip)
-                return b;
-    return nullptr;
-}
-} // namespace
 
 // A card's pause still waiting when "Tout mettre en pause" is pressed: that transfer is not
 // asked again, the others are, and the card stays busy until its own answer.
